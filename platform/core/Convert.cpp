@@ -1,0 +1,133 @@
+#include "platform/core/Convert.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Locale.h"
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+std::optional<int32_t> TryStrToInt(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    size_t digits = 0;
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+        value = value * 10 + (text[i] - '0');
+        if (value > int64_t(INT32_MAX) + 1) return std::nullopt;
+    }
+    if (digits == 0 || i != text.size()) return std::nullopt;
+    if (negative) value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    return int32_t(value);
+}
+
+int32_t StrToInt(std::string_view text) {
+    if (auto v = TryStrToInt(text)) return *v;
+    throw EConvertError("'" + AnsiString(text) + "' is not a valid integer value");
+}
+
+std::optional<double> TryStrToFloat(std::string_view text, char decimalSeparator) {
+    text = TrimView(text);
+    std::string plain; // the text in the form from_chars reads
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') plain += '-';
+        ++i;
+    }
+    size_t mantissaDigits = 0;
+    bool separator = false;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            plain += c;
+            ++mantissaDigits;
+        } else if (c == decimalSeparator && !separator) {
+            plain += '.';
+            separator = true;
+        } else {
+            break;
+        }
+    }
+    if (mantissaDigits == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        plain += 'e';
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+        size_t expDigits = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++expDigits) plain += text[i];
+        if (expDigits == 0) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    double value = 0;
+    const char* b = plain.data();
+    if (*b == '-') ++b; // from_chars takes no plus sign; the minus is applied below
+    auto r = std::from_chars(b, plain.data() + plain.size(), value, std::chars_format::general);
+    if (r.ec == std::errc::invalid_argument || r.ptr != plain.data() + plain.size()) return std::nullopt;
+    if (r.ec == std::errc::result_out_of_range) {
+        // An overflow does not convert; an underflow reads as zero.
+        if (std::abs(value) > 1) return std::nullopt;
+        value = 0;
+    }
+    return plain[0] == '-' ? -value : value;
+}
+
+double StrToFloat(std::string_view text) {
+    if (auto v = TryStrToFloat(text, CurrentLocale().decimalSeparator)) return *v;
+    throw EConvertError("'" + AnsiString(text) + "' is not a valid floating point value");
+}
+
+AnsiString FloatToStr(double value) { return FloatToStr(value, CurrentLocale().decimalSeparator); }
+
+AnsiString FloatToStr(double value, char decimalSeparator) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+    if (value == 0) return "0";
+    // 15 significant digits, rounded: d.dddddddddddddde[+-]x
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    std::string_view sci(buf, size_t(r.ptr - buf));
+    bool negative = sci[0] == '-';
+    if (negative) sci.remove_prefix(1);
+    size_t e = sci.find('e');
+    std::string digits;
+    for (char c : sci.substr(0, e))
+        if (c != '.') digits += c;
+    int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    AnsiString out = negative ? "-" : "";
+    if (exponent >= 15 || exponent < -4) {
+        out += digits[0];
+        if (digits.size() > 1) {
+            out += decimalSeparator;
+            out += digits.substr(1);
+        }
+        out += 'E';
+        out += std::to_string(exponent);
+        return out;
+    }
+    if (exponent < 0) {
+        out += '0';
+        out += decimalSeparator;
+        out += std::string(size_t(-exponent - 1), '0');
+        out += digits;
+        return out;
+    }
+    size_t intDigits = size_t(exponent) + 1;
+    if (digits.size() <= intDigits) {
+        out += digits + std::string(intDigits - digits.size(), '0');
+    } else {
+        out += digits.substr(0, intDigits);
+        out += decimalSeparator;
+        out += digits.substr(intDigits);
+    }
+    return out;
+}
+
+AnsiString FormatFixed(double value, int decimals) {
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) return "0";
+    return AnsiString(buf, r.ptr);
+}

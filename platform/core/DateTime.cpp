@@ -1,0 +1,43 @@
+#include "platform/core/DateTime.h"
+#include "platform/core/Locale.h"
+#include <QLocale>
+
+namespace {
+std::function<QDateTime()>& Clock() {
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+} // namespace
+
+QDateTime Now() { return Clock() ? Clock()() : QDateTime::currentDateTime(); }
+QDate Today() { return Now().date(); }
+void SetClock(std::function<QDateTime()> clock) { Clock() = std::move(clock); }
+
+int32_t DateTimeToFileDate(const TDateTime& value) {
+    const QDate& d = value.date;
+    if (!d.isValid() || d.year() < 1980 || d.year() > 2107) return 0;
+    const QTime t = value.time.isValid() ? value.time : QTime(0, 0);
+    uint32_t date = uint32_t((d.year() - 1980) << 9 | d.month() << 5 | d.day());
+    uint32_t time = uint32_t(t.hour() << 11 | t.minute() << 5 | t.second() / 2);
+    return int32_t(date << 16 | time);
+}
+
+std::optional<TDateTime> FileDateToDateTime(int32_t packed) {
+    uint32_t v = uint32_t(packed);
+    uint32_t date = v >> 16, time = v & 0xFFFF;
+    QDate d(int(date >> 9) + 1980, int(date >> 5 & 15), int(date & 31));
+    QTime t(int(time >> 11), int(time >> 5 & 63), int(time & 31) * 2);
+    if (!d.isValid() || !t.isValid()) return std::nullopt;
+    return TDateTime{d, t};
+}
+
+AnsiString DateToStr(const QDate& date) {
+    QString text = QLocale::system().toString(date, CurrentLocale().shortDatePattern);
+    return FromUnicode(text).value_or(AnsiString());
+}
+
+std::optional<QDate> StrToDate(std::string_view text) {
+    QDate d = QLocale::system().toDate(ToUnicode(TrimView(text)), CurrentLocale().shortDatePattern);
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The program's one exception family. Handlers let these escape to the error box;
+// nothing else is caught there.
+#include "platform/core/AnsiString.h"
+#include <exception>
+
+class Exception : public std::exception {
+  public:
+    explicit Exception(AnsiString message) : message_(std::move(message)) {}
+    const AnsiString& Message() const { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+
+  private:
+    AnsiString message_;
+};
+
+// A text that is no number.
+class EConvertError : public Exception {
+  public:
+    using Exception::Exception;
+};
+
+// A file that could not be created, opened, read or written.
+class EFileError : public Exception {
+  public:
+    using Exception::Exception;
+};
+
+// "Cannot create file "<full path>". <reason>"
+AnsiString CannotCreateFileMessage(const std::string& path, const std::string& reason);
+// "Cannot open file "<full path>". <reason>"
+AnsiString CannotOpenFileMessage(const std::string& path, const std::string& reason);
+// The system's description of an errno value.
+AnsiString SystemErrorText(int err);
+// The text of the error box: the message with a full stop, unless it already ends in one
+// (or in another character that sorts at or before the full stop).
+AnsiString ErrorBoxText(const AnsiString& message);

@@ -1,0 +1,35 @@
+#pragma once
+// Replacing a file without ever leaving it half written: the new content goes to a temporary
+// file in the same folder, is flushed and synced, and only then renamed over the old file.
+// Errors raise EFileError with a message that names the file and the system's reason.
+#include "platform/core/AnsiString.h"
+#include <functional>
+#include <string>
+
+class SafeFileWriter {
+  public:
+    explicit SafeFileWriter(std::string path);
+    ~SafeFileWriter(); // removes the temporary file unless it was committed
+
+    const std::string& Path() const { return path_; }
+    // Creates the temporary file and writes, flushes and syncs the whole content into it.
+    void Prepare(std::string_view content);
+    // Renames the prepared file over the target, then syncs the folder.
+    void Commit();
+
+  private:
+    std::string path_;
+    std::string temp_;
+};
+
+// Writes `content` to `path` through a SafeFileWriter.
+void ReplaceFile(const std::string& path, std::string_view content);
+
+// Reads a whole file. Raises EFileError when it exists but cannot be read;
+// returns false when it does not exist.
+bool ReadWholeFile(const std::string& path, std::string& content);
+
+// For tests: called at each named step of a save ("prepare <path>", "commit <path>");
+// whatever it throws stops the save there, as a crash or a failing disk would.
+void SetFileFaultHook(std::function<void(const std::string& step)> hook);
+void FileFaultPoint(const std::string& step);

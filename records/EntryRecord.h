@@ -1,0 +1,31 @@
+#pragma once
+// The numbers of one entry, attached to column 0 of its master row.
+#include "platform/core/StringGrid.h"
+#include <cstdint>
+
+struct EntryAmounts {
+    double buyInValue = 0;
+    double buyInRake = 0;
+    double prize = 0;
+    double minutes = 0;
+};
+
+struct EntryCounts {
+    int64_t packedDate = 0; // the DOS date-time, sign-extended from 32 bits
+    int64_t entrants = 0;
+    int64_t itmPlaces = 0;
+    int64_t placeFinished = 0;
+};
+
+static_assert(sizeof(EntryAmounts) == 32 && sizeof(EntryCounts) == 32);
+
+struct EntryRecord {
+    EntryAmounts amounts;
+    EntryCounts counts;
+    int32_t masterRow = 0;
+};
+
+// The record that a row of either table carries.
+inline EntryRecord* RecordOf(const TStringGrid& table, int row) {
+    return static_cast<EntryRecord*>(table.Object(0, row));
+}
