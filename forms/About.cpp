@@ -1,0 +1,67 @@
+#include "forms/About.h"
+#include <QFrame>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+TFormAbout* FormAbout = nullptr;
+
+namespace {
+const char* const kAboutLines[20] = {
+    "Kelvorn v1.0",
+    "https://kelvorn.example.org/",
+    "",
+    "2006 the Kelvorn authors",
+    "authors@kelvorn.example.org",
+    "",
+    "",
+    "",
+    "If you like it, you are encouraged to donate ",
+    "whatever you feel is proper.",
+    "",
+    "Example Pay:",
+    "To email: donations@kelvorn.example.org",
+    "",
+    "Between players of Example Poker and Sample Poker:",
+    "Player id: kelvorn-authors",
+    "",
+    "Please check the Kelvorn home page",
+    "https://kelvorn.example.org/",
+    "for other donation methods.",
+};
+} // namespace
+
+TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("About"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(315, 352);
+
+    Panel1 = new QFrame(this);
+    Panel1->setGeometry(8, 8, 297, 305);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Memo1 = new QPlainTextEdit(Panel1);
+    Memo1->setGeometry(18, 18, 255, 271);
+    Memo1->setReadOnly(true);
+    Memo1->setFrameStyle(QFrame::NoFrame);
+    Memo1->setFocusPolicy(Qt::NoFocus);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette palette = Memo1->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    Memo1->setPalette(palette);
+    QStringList lines;
+    for (const char* line : kAboutLines) lines << QString::fromLatin1(line);
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    for (QTextBlock block = Memo1->document()->begin(); block.isValid(); block = block.next()) {
+        QTextCursor cursor(block);
+        QTextBlockFormat format = cursor.blockFormat();
+        format.setAlignment(Qt::AlignHCenter);
+        cursor.setBlockFormat(format);
+    }
+
+    Button1 = new QPushButton(QStringLiteral("Close"), this);
+    Button1->setGeometry(116, 319, 75, 25);
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The About box.
+#include <QDialog>
+
+class QPlainTextEdit;
+class QPushButton;
+class QFrame;
+
+class TFormAbout : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TFormAbout(QWidget* parent);
+
+    QFrame* Panel1;
+    QPlainTextEdit* Memo1;
+    QPushButton* Button1;
+
+    // Esc and the title bar's close box close it like "Close".
+    void reject() override { accept(); }
+};
+
+extern TFormAbout* FormAbout;

@@ -1,0 +1,48 @@
+#pragma once
+// The entry dialog: the fields of one tournament entry, for the add and modify commands.
+#include "platform/ui/Controls.h"
+#include <QDialog>
+
+class QPushButton;
+
+class TFormAddGame : public QDialog {
+    Q_OBJECT
+  public:
+    TFormAddGame();
+
+    TComboBox* ComboTourneyType;
+    QPushButton* ButtonAddTourneyType;
+    TEdit* EditBuyIn1;
+    TEdit* EditBuyIn2;
+    TComboBox* ComboCoin;
+    QPushButton* ButtonAddCurrency;
+    TEdit* EditEntrants;
+    TEdit* EditITM;
+    TDateTimePicker* DateTimePicker1;
+    TEdit* EditPlaced;
+    TEdit* EditPrize;
+    TEdit* EditTime;
+    TEdit* EditOBS;
+    QPushButton* Button2; // Cancel
+    QPushButton* Button1; // OK
+    TLabel *Label1, *Label5, *Label6, *Label2, *Label3, *Label8, *Label4, *Label7, *LabelPrize, *Label9,
+        *Label10, *Label11;
+
+    bool ClearOnShow = true;
+
+    // True when the required fields are filled; shows the dialog again until they are or the user
+    // cancels (false).
+    bool ValidateEntryDialog();
+
+    void FormShow();
+    void ComboCoinChange();
+    void CheckInt(TEdit* edit);
+    void CheckFloat(TEdit* edit);
+    void ButtonAddTourneyTypeClick();
+    void ButtonAddCurrencyClick();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+extern TFormAddGame* FormAddGame;

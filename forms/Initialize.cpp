@@ -1,0 +1,32 @@
+#include "forms/Initialize.h"
+#include "forms/AddTourney.h"
+#include "forms/Adder.h"
+#include "forms/AdderCur.h"
+#include "forms/Backer.h"
+#include "forms/PokerMain.h"
+#include "forms/Settings.h"
+#include "platform/ui/Dialogs.h"
+
+namespace {
+bool initialized = false;
+}
+
+void ResetInitializeOnce() { initialized = false; }
+bool IsInitialized() { return initialized; }
+
+void InitializeOnce(TFormRevivEvazirirMain* mainForm) {
+    if (initialized || !Saver || !FormAddGame || !FormAdder || !FormAddCurrencyStrings) return;
+
+    ReadSettings(); // steps 1 to 7
+
+    WriteTitles(mainForm->ViewTable);
+    WriteTitles(Saver->StringGrid1);
+    const AnsiString notice = Saver->Data.LoadData(Saver->StringGrid1);
+    mainForm->ApplyFilters();
+    initialized = true;
+
+    if (!notice.empty()) {
+        MessageBoxRequest request{notice, "Kelvorn", MessageBoxRequest::Ok, MessageBoxRequest::Warning};
+        MessageBox(request);
+    }
+}

@@ -1,0 +1,470 @@
+#include "forms/PokerMain.h"
+#include "analysis/Reports.h"
+#include "forms/About.h"
+#include "forms/Backer.h"
+#include "forms/Initialize.h"
+#include "forms/Settings.h"
+#include "platform/core/Locale.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Dialogs.h"
+#include "records/EntryTable.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TFormRevivEvazirirMain* FormRevivEvazirirMain = nullptr;
+
+namespace {
+constexpr int kMinWidth = 640, kMinHeight = 480;
+
+TLabel* MakeLabel(const char* caption, QWidget* parent, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* label = new TLabel(parent);
+    label->SetCaption(caption);
+    label->setAlignment(align);
+    return label;
+}
+
+QColor ColourOf(LabelColour colour) {
+    switch (colour) {
+    case LabelColour::Navy: return kNavy;
+    case LabelColour::Maroon: return kMaroon;
+    case LabelColour::WindowText: break;
+    }
+    return WindowTextColour();
+}
+
+// A check box with the label that names it to its right.
+QHBoxLayout* CheckRow(TCheckBox* check, TLabel* label) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(check);
+    row->addWidget(label);
+    row->addStretch(1);
+    return row;
+}
+} // namespace
+
+TFormRevivEvazirirMain::TFormRevivEvazirirMain() {
+    setWindowTitle(QStringLiteral("Kelvorn"));
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(central);
+
+    BuildGrid();
+    column->addWidget(StringGrid1, 1);
+
+    Panel1 = new QWidget(central);
+    auto* panel = new QHBoxLayout(Panel1);
+    panel->setContentsMargins(0, 0, 0, 0);
+    BuildFilters();
+    BuildStatistics();
+    panel->addWidget(GroupBox1);
+    panel->addStretch(1);
+    panel->addWidget(GroupBox2);
+    column->addWidget(Panel1, 0);
+    BuildMenus();
+
+    // Keyboard order: the grid, then the filters.
+    QWidget* order[] = {StringGrid1,      CheckTourneyTypeFilter, ComboTourneyType,    CheckBuyInFilter,
+                        EditBuyIn1,       EditBuyIn2,             ComboCoin,           CheckFromDateFilter,
+                        DateTimePicker1,  CheckToDateFilter,      DateTimePicker2};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    qApp->installEventFilter(this);
+
+    // Designed at 632 x 472, centred on the screen when first shown.
+    resize(632, 472);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(316, 236));
+    }
+
+    InitializeOnce(this);
+    IncludeRemarks = false;
+    DateTimePicker2->SetValue(TDateTime{Today(), QTime(0, 0)});
+}
+
+TFormRevivEvazirirMain::~TFormRevivEvazirirMain() {
+    qApp->removeEventFilter(this);
+    ViewTable.SetObserver(nullptr);
+}
+
+void TFormRevivEvazirirMain::BuildGrid() {
+    StringGrid1 = new TGridView(ViewTable, this);
+    StringGrid1->SetColumnWidths({70, 76, 76, 50, 48, 46, 65, 57, 1343});
+    connect(StringGrid1, &TGridView::ContextPopup, this,
+            [this](QPoint pos, bool fromKeyboard) { OpenContextMenu(pos, fromKeyboard); });
+}
+
+void TFormRevivEvazirirMain::BuildFilters() {
+    GroupBox1 = new QGroupBox(QStringLiteral("Filters"), Panel1);
+    auto* grid = new QGridLayout(GroupBox1);
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(3);
+
+    CheckTourneyTypeFilter = new TCheckBox(GroupBox1);
+    Label1 = MakeLabel("Tournament type:", GroupBox1);
+    ComboTourneyType = new TComboBox(GroupBox1);
+    ComboTourneyType->SetItems({"Sit and Go", "Online tournament", "Live tournament"});
+    ComboTourneyType->SetText("Sit and Go");
+    ComboTourneyType->setMinimumWidth(145);
+
+    CheckBuyInFilter = new TCheckBox(GroupBox1);
+    Label5 = MakeLabel("Buy-in:", GroupBox1);
+    EditBuyIn1 = new TEdit(GroupBox1);
+    EditBuyIn1->SetText("10");
+    Label6 = MakeLabel("+", GroupBox1, Qt::AlignCenter);
+    EditBuyIn2 = new TEdit(GroupBox1);
+    EditBuyIn2->SetText("1");
+    ComboCoin = new TComboBox(GroupBox1);
+    ComboCoin->SetItems({"USD$", "R$", ""});
+    ComboCoin->SetText("USD$");
+    EditBuyIn1->setFixedWidth(40);
+    EditBuyIn2->setFixedWidth(32);
+    ComboCoin->setMinimumWidth(64);
+
+    CheckFromDateFilter = new TCheckBox(GroupBox1);
+    Label2 = MakeLabel("From date:", GroupBox1);
+    DateTimePicker1 = new TDateTimePicker(GroupBox1);
+    DateTimePicker1->SetValue(TDateTime{Today(), QTime(20, 5, 47)}); // the designed time of day stays
+    DateTimePicker1->setMinimumWidth(145);
+    CheckToDateFilter = new TCheckBox(GroupBox1);
+    Label3 = MakeLabel("To date:", GroupBox1);
+    DateTimePicker2 = new TDateTimePicker(GroupBox1);
+    DateTimePicker2->setMinimumWidth(145);
+
+    auto* buyIn = new QHBoxLayout;
+    buyIn->setSpacing(2);
+    buyIn->addWidget(EditBuyIn1);
+    buyIn->addWidget(Label6);
+    buyIn->addWidget(EditBuyIn2);
+    buyIn->addSpacing(4);
+    buyIn->addWidget(ComboCoin, 1);
+
+    grid->addLayout(CheckRow(CheckTourneyTypeFilter, Label1), 0, 0);
+    grid->addWidget(ComboTourneyType, 1, 0);
+    grid->addLayout(CheckRow(CheckBuyInFilter, Label5), 0, 1);
+    grid->addLayout(buyIn, 1, 1);
+    grid->setRowMinimumHeight(2, 10);
+    grid->addLayout(CheckRow(CheckFromDateFilter, Label2), 3, 0);
+    grid->addWidget(DateTimePicker1, 4, 0);
+    grid->addLayout(CheckRow(CheckToDateFilter, Label3), 3, 1);
+    grid->addWidget(DateTimePicker2, 4, 1);
+    grid->setRowStretch(5, 1);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{ComboTourneyType, EditBuyIn1, EditBuyIn2, ComboCoin,
+                                                       DateTimePicker1, DateTimePicker2})
+        w->setEnabled(false);
+
+    CheckTourneyTypeFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckTourneyTypeFilterClick(); }); };
+    CheckBuyInFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckBuyInFilterClick(); }); };
+    CheckFromDateFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckFromDateFilterClick(); }); };
+    CheckToDateFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckToDateFilterClick(); }); };
+    EditBuyIn1->OnChange = [this](TEdit* e) { Guarded([&] { EditBuyIn1Change(e); }); };
+    EditBuyIn2->OnChange = [this](TEdit* e) { Guarded([&] { EditBuyIn1Change(e); }); };
+    ComboTourneyType->OnChange = [this](TComboBox*) { Guarded([&] { ComboTourneyTypeChange(); }); };
+    ComboCoin->OnChange = [this](TComboBox*) { Guarded([&] { ComboTourneyTypeChange(); }); };
+    DateTimePicker1->OnChange = [this](TDateTimePicker*) { Guarded([&] { ComboTourneyTypeChange(); }); };
+    DateTimePicker2->OnChange = [this](TDateTimePicker*) { Guarded([&] { ComboTourneyTypeChange(); }); };
+}
+
+void TFormRevivEvazirirMain::BuildStatistics() {
+    GroupBox2 = new QGroupBox(QStringLiteral("Statistics"), Panel1);
+    auto* grid = new QGridLayout(GroupBox2);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(2);
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+
+    const char* captions[9] = {"Total Buy-Ins:", "Total Gains:",   "Net Gains:",     "In The Money:",
+                               "Return On Investment:", "Games played:", "Hours played:", "Hourly $:",
+                               "ITM from Bubble:"};
+    TLabel** captionLabels[9] = {&Label9, &Label10, &Label11, &Label4, &Label7, &Label8, &Label12, &Label13, &Label14};
+    TLabel** valueLabels[9] = {&LabelBuyIns, &LabelROI,   &LabelNetGains, &LabelITM,          &LabelROI,
+                               &LabelGames,  &LabelHours, &LabelHourly,   &LabelITMFromBubble};
+    valueLabels[1] = &LabelTotalGains;
+    const char* placeCaptions[9] = {"1st:", "2nd:", "3rd:", "4th:", "5th:", "6th:", "7th:", "8th:", "9th:"};
+    TLabel** placeLabels[9] = {&Label1st, &Label2nd, &Label3rd, &Label4th, &Label5th,
+                               &Label6th, &Label7th, &Label8th, &Label9th};
+    for (int i = 0; i < 9; ++i) {
+        *captionLabels[i] = MakeLabel(captions[i], GroupBox2, right);
+        *valueLabels[i] = MakeLabel("", GroupBox2);
+        PlaceCaptions[i] = MakeLabel(placeCaptions[i], GroupBox2, right);
+        *placeLabels[i] = MakeLabel("0", GroupBox2);
+        grid->addWidget(*captionLabels[i], i, 0);
+        grid->addWidget(*valueLabels[i], i, 1);
+        grid->addWidget(PlaceCaptions[i], i, 2);
+        grid->addWidget(*placeLabels[i], i, 3);
+    }
+    grid->setColumnStretch(1, 1);
+    const QFontMetrics metrics(font());
+    LabelBuyIns->setMinimumWidth(std::max(66, metrics.horizontalAdvance(QStringLiteral("($ 00000.00)"))));
+    Label1st->setMinimumWidth(std::max(33, metrics.horizontalAdvance(QStringLiteral("00000"))));
+    GroupBox2->setMinimumWidth(288);
+    ShowStatistics(DesignerStatistics());
+}
+
+void TFormRevivEvazirirMain::BuildMenus() {
+    MainMenu1 = menuBar();
+    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    Addtournament1 = File1->addAction(QStringLiteral("&Add tournament..."));
+    Addtournament1->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    N1 = File1->addSeparator();
+    Exit1 = File1->addAction(QStringLiteral("&Exit"));
+    Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
+    Copystatistics1 = Edit1->addAction(QStringLiteral("Copy statistics"));
+    Copystatistics1->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    Copyalldata1 = Edit1->addAction(QStringLiteral("Copy all data"));
+    Copyalldata1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+C")));
+    Copyalldataandremarks1 = Edit1->addAction(QStringLiteral("Copy all data with remarks"));
+    Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
+    About1 = Help1->addAction(QStringLiteral("&About..."));
+    About1->setShortcut(QKeySequence(QStringLiteral("F1")));
+
+    PopupMenu1 = new QMenu(this);
+    Modify1 = PopupMenu1->addAction(QStringLiteral("&Modify..."));
+    Modify1->setShortcut(QKeySequence(QStringLiteral("Ctrl+M")));
+    Delete1 = PopupMenu1->addAction(QStringLiteral("&Delete"));
+    Delete1->setShortcut(QKeySequence(Qt::Key_Delete));
+    // The context menu's shortcuts act while the grid has the focus.
+    for (QAction* a : {Modify1, Delete1}) {
+        a->setShortcutContext(Qt::WidgetShortcut);
+        StringGrid1->addAction(a);
+    }
+
+    auto bind = [this](QAction* action, void (TFormRevivEvazirirMain::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    };
+    bind(Addtournament1, &TFormRevivEvazirirMain::Addtournament1Click);
+    bind(Exit1, &TFormRevivEvazirirMain::Exit1Click);
+    bind(Copystatistics1, &TFormRevivEvazirirMain::Copystatistics1Click);
+    bind(Copyalldata1, &TFormRevivEvazirirMain::Copyalldata1Click);
+    bind(Copyalldataandremarks1, &TFormRevivEvazirirMain::Copyalldataandremarks1Click);
+    bind(About1, &TFormRevivEvazirirMain::About1Click);
+    bind(Modify1, &TFormRevivEvazirirMain::Modify1Click);
+    bind(Delete1, &TFormRevivEvazirirMain::Delete1Click);
+}
+
+// --- Filters ---
+
+FilterValues TFormRevivEvazirirMain::CurrentFilters() const {
+    FilterValues f;
+    f.typeActive = CheckTourneyTypeFilter->Checked();
+    f.buyInActive = CheckBuyInFilter->Checked();
+    f.fromActive = CheckFromDateFilter->Checked();
+    f.toActive = CheckToDateFilter->Checked();
+    f.typeText = ComboTourneyType->Text();
+    f.buyInValue = EditBuyIn1->Text();
+    f.buyInRake = EditBuyIn2->Text();
+    f.currency = ComboCoin->Text();
+    f.from = DateTimePicker1->Value();
+    f.to = DateTimePicker2->Value();
+    return f;
+}
+
+void TFormRevivEvazirirMain::ApplyFilters() {
+    ::ApplyFilters(Saver->StringGrid1, ViewTable, CurrentFilters());
+    UpdateStatistics();
+}
+
+void TFormRevivEvazirirMain::UpdateStatistics() { ShowStatistics(ComputeStatistics(ViewTable)); }
+
+void TFormRevivEvazirirMain::ShowStatistics(const Statistics& s) {
+    const std::pair<TLabel*, const StatLabel*> labels[] = {
+        {LabelBuyIns, &s.buyIns}, {LabelTotalGains, &s.totalGains}, {LabelNetGains, &s.netGains},
+        {LabelITM, &s.itm},       {LabelROI, &s.roi},               {LabelGames, &s.games},
+        {LabelHours, &s.hours},   {LabelHourly, &s.hourly},         {LabelITMFromBubble, &s.itmFromBubble}};
+    for (auto& [label, value] : labels) {
+        label->SetCaption(value->text);
+        label->SetTextColour(ColourOf(value->colour));
+    }
+    for (int place = 1; place <= 9; ++place) PlaceLabel(place)->SetCaption(s.places[place - 1]);
+}
+
+TLabel* TFormRevivEvazirirMain::PlaceLabel(int place) const {
+    TLabel* const labels[9] = {Label1st, Label2nd, Label3rd, Label4th, Label5th,
+                               Label6th, Label7th, Label8th, Label9th};
+    return labels[place - 1];
+}
+
+void TFormRevivEvazirirMain::CheckTourneyTypeFilterClick() {
+    ComboTourneyType->setEnabled(CheckTourneyTypeFilter->Checked());
+    ApplyFilters();
+}
+
+void TFormRevivEvazirirMain::CheckBuyInFilterClick() {
+    const bool on = CheckBuyInFilter->Checked();
+    EditBuyIn1->setEnabled(on);
+    EditBuyIn2->setEnabled(on);
+    ComboCoin->setEnabled(on);
+    ApplyFilters();
+}
+
+void TFormRevivEvazirirMain::CheckFromDateFilterClick() {
+    DateTimePicker1->setEnabled(CheckFromDateFilter->Checked());
+    ApplyFilters();
+}
+
+void TFormRevivEvazirirMain::CheckToDateFilterClick() {
+    DateTimePicker2->setEnabled(CheckToDateFilter->Checked());
+    ApplyFilters();
+}
+
+void TFormRevivEvazirirMain::EditBuyIn1Change(TEdit* sender) {
+    if (CheckBuyInText(sender)) ApplyFilters();
+}
+
+void TFormRevivEvazirirMain::ComboTourneyTypeChange() { ApplyFilters(); }
+
+bool TFormRevivEvazirirMain::CheckBuyInText(TEdit* edit) {
+    if (FirstForbiddenChar(edit->Text(), true, CurrentLocale().decimalSeparator) >= 0) {
+        Beep();
+        edit->Undo();
+        edit->ClearUndo();
+        return false;
+    }
+    edit->ClearUndo();
+    return true;
+}
+
+// --- Menus ---
+
+void TFormRevivEvazirirMain::Exit1Click() { close(); }
+
+void TFormRevivEvazirirMain::About1Click() { ShowModal(*FormAbout); }
+
+void TFormRevivEvazirirMain::Copystatistics1Click() {
+    ReportInput input;
+    input.filters = CurrentFilters();
+    TLabel* const values[9] = {LabelBuyIns, LabelTotalGains, LabelNetGains, LabelITM,          LabelROI,
+                               LabelGames,  LabelHours,      LabelHourly,   LabelITMFromBubble};
+    for (int i = 0; i < 9; ++i) {
+        input.labels[i] = values[i]->Caption();
+        input.places[i] = PlaceLabel(i + 1)->Caption();
+    }
+    PutClipboardText(StatisticsReport(input));
+}
+
+void TFormRevivEvazirirMain::Copyalldata1Click() {
+    // The statistics part is built here again rather than read back from the clipboard, so that
+    // nothing is cut and another program cannot change it in between.
+    ReportInput input;
+    input.filters = CurrentFilters();
+    TLabel* const values[9] = {LabelBuyIns, LabelTotalGains, LabelNetGains, LabelITM,          LabelROI,
+                               LabelGames,  LabelHours,      LabelHourly,   LabelITMFromBubble};
+    for (int i = 0; i < 9; ++i) {
+        input.labels[i] = values[i]->Caption();
+        input.places[i] = PlaceLabel(i + 1)->Caption();
+    }
+    PutClipboardText(DataReport(StatisticsReport(input), ViewTable, IncludeRemarks));
+}
+
+void TFormRevivEvazirirMain::Copyalldataandremarks1Click() {
+    IncludeRemarks = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{IncludeRemarks};
+    Copyalldata1Click();
+}
+
+// --- Context menu ---
+
+void TFormRevivEvazirirMain::OpenContextMenu(const QPoint& posInView, bool fromKeyboard) {
+    bool handled = false;
+    const QPoint mousePos = fromKeyboard ? QPoint(-1, -1) : posInView;
+    Guarded([&] { StringGrid1ContextPopup(mousePos, handled); });
+    if (handled) return;
+    const QPoint at = fromKeyboard ? StringGrid1->mapToGlobal(QPoint(0, 0)) : StringGrid1->mapToGlobal(posInView);
+    PopupMenu1->popup(at);
+}
+
+void TFormRevivEvazirirMain::StringGrid1ContextPopup(const QPoint& mousePos, bool& /*handled*/) {
+    PopupRow = (mousePos == QPoint(-1, -1)) ? -1 : StringGrid1->GridRowAt(mousePos);
+    const bool dataRow = PopupRow >= 1 && PopupRow <= ViewTable.RowCount() - 2;
+    popupRecord_ = dataRow ? RecordOf(ViewTable, PopupRow) : nullptr;
+    for (QAction* action : PopupMenu1->actions()) {
+        const QString caption = action->text().remove(QLatin1Char('&'));
+        if (caption.compare(QStringLiteral("Modify..."), Qt::CaseInsensitive) == 0 ||
+            caption.compare(QStringLiteral("Delete"), Qt::CaseInsensitive) == 0)
+            action->setEnabled(dataRow);
+    }
+}
+
+int TFormRevivEvazirirMain::PopupEntryRow() const {
+    if (!popupRecord_) return 0;
+    if (IsEntryRow(ViewTable, PopupRow) && RecordOf(ViewTable, PopupRow) == popupRecord_) return PopupRow;
+    for (int row = 1; row <= ViewTable.RowCount() - 2; ++row)
+        if (RecordOf(ViewTable, row) == popupRecord_) return row;
+    return 0;
+}
+
+// --- Window ---
+
+bool TFormRevivEvazirirMain::eventFilter(QObject* watched, QEvent* e) {
+    // The menus' shortcuts come before the focused control's own use of the key: a line edit would
+    // otherwise take Ctrl+A and Ctrl+C for itself. The key is claimed at the override stage, so that
+    // Qt's own shortcut handling stays out, and its press runs the command.
+    if ((e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) || !watched->isWidgetType())
+        return QMainWindow::eventFilter(watched, e);
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != this || QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return QMainWindow::eventFilter(watched, e);
+    QAction* action = ShortcutAction(QKeySequence(static_cast<QKeyEvent*>(e)->keyCombination()), widget);
+    if (!action) return QMainWindow::eventFilter(watched, e);
+    e->accept();
+    if (e->type() == QEvent::KeyPress && action->isEnabled()) action->trigger();
+    return true;
+}
+
+QAction* TFormRevivEvazirirMain::ShortcutAction(const QKeySequence& key, QWidget* focus) const {
+    // The context menu's items act while the grid has the focus, and are consulted first.
+    const bool inGrid = focus == StringGrid1 || StringGrid1->isAncestorOf(focus);
+    if (inGrid)
+        for (QAction* a : {Modify1, Delete1})
+            if (a->shortcut() == key) return a;
+    for (QAction* a : {Addtournament1, Copystatistics1, Copyalldata1, About1})
+        if (a->shortcut() == key) return a;
+    return nullptr;
+}
+
+void TFormRevivEvazirirMain::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    bool failed = true;
+    Guarded([&] {
+        FormClose(canClose);
+        failed = false;
+    });
+    if (failed || !canClose) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TFormRevivEvazirirMain::FormClose(bool& /*canClose*/) { WriteSettings(); }
+
+void TFormRevivEvazirirMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TFormRevivEvazirirMain::FormResize() {
+    if (resizing_ || isMinimized()) return;
+    const QSize frame = frameGeometry().size(), client = size();
+    int width = frame.width(), height = frame.height();
+    if (width >= kMinWidth && height >= kMinHeight) return;
+    resizing_ = true;
+    if (width < kMinWidth) width = kMinWidth;
+    if (height < kMinHeight) height = kMinHeight;
+    resize(width - (frame.width() - client.width()), height - (frame.height() - client.height()));
+    resizing_ = false;
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The main window: the grid of the shown entries, the filters and the statistics.
+#include "analysis/Filters.h"
+#include "analysis/Statistics.h"
+#include "platform/core/StringGrid.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/GridView.h"
+#include <QMainWindow>
+
+class QAction;
+class QGroupBox;
+class QMenu;
+class QMenuBar;
+struct EntryRecord;
+
+class TFormRevivEvazirirMain : public QMainWindow {
+    Q_OBJECT
+  public:
+    TFormRevivEvazirirMain();
+    ~TFormRevivEvazirirMain() override;
+
+    // The view table and its grid.
+    TStringGrid ViewTable{9, 2};
+    TGridView* StringGrid1;
+
+    QWidget* Panel1;
+    QGroupBox* GroupBox1; // Filters
+    TCheckBox* CheckTourneyTypeFilter;
+    TLabel* Label1;
+    TComboBox* ComboTourneyType;
+    TCheckBox* CheckBuyInFilter;
+    TLabel* Label5;
+    TEdit* EditBuyIn1;
+    TLabel* Label6;
+    TEdit* EditBuyIn2;
+    TComboBox* ComboCoin;
+    TCheckBox* CheckFromDateFilter;
+    TLabel* Label2;
+    TDateTimePicker* DateTimePicker1;
+    TCheckBox* CheckToDateFilter;
+    TLabel* Label3;
+    TDateTimePicker* DateTimePicker2;
+
+    QGroupBox* GroupBox2; // Statistics
+    TLabel *Label9, *Label10, *Label11, *Label4, *Label7, *Label8, *Label12, *Label13, *Label14;
+    TLabel *LabelBuyIns, *LabelTotalGains, *LabelNetGains, *LabelITM, *LabelROI, *LabelGames, *LabelHours,
+        *LabelHourly, *LabelITMFromBubble;
+    TLabel* PlaceCaptions[9]; // Label15 to Label23
+    TLabel *Label1st, *Label2nd, *Label3rd, *Label4th, *Label5th, *Label6th, *Label7th, *Label8th, *Label9th;
+
+    QMenuBar* MainMenu1;
+    QMenu *File1, *Edit1, *Help1;
+    QAction *Addtournament1, *N1, *Exit1, *Copystatistics1, *Copyalldata1, *Copyalldataandremarks1, *About1;
+    QMenu* PopupMenu1;
+    QAction *Modify1, *Delete1;
+
+    bool IncludeRemarks = false;
+    int PopupRow = 0;
+
+    // The filters as the controls show them now.
+    FilterValues CurrentFilters() const;
+    void ApplyFilters();
+    void UpdateStatistics();
+    TLabel* PlaceLabel(int place) const; // 1 to 9
+
+    // Filters
+    void CheckTourneyTypeFilterClick();
+    void CheckBuyInFilterClick();
+    void CheckFromDateFilterClick();
+    void CheckToDateFilterClick();
+    void EditBuyIn1Change(TEdit* sender);
+    void ComboTourneyTypeChange();
+    bool CheckBuyInText(TEdit* edit);
+
+    // Menus
+    void Addtournament1Click();
+    void Modify1Click();
+    void Delete1Click();
+    void Exit1Click();
+    void Copystatistics1Click();
+    void Copyalldata1Click();
+    void Copyalldataandremarks1Click();
+    void About1Click();
+    void StringGrid1ContextPopup(const QPoint& mousePos, bool& handled);
+
+    // The view row that modify and delete act on: the entry the context menu was opened on, at the row
+    // where the view shows it now, or 0 when the view no longer shows it.
+    int PopupEntryRow() const;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildGrid();
+    void BuildFilters();
+    void BuildStatistics();
+    void BuildMenus();
+    void ShowStatistics(const Statistics& statistics);
+    void OpenContextMenu(const QPoint& posInView, bool fromKeyboard);
+    void FormClose(bool& canClose);
+    void FormResize();
+    QAction* ShortcutAction(const QKeySequence& key, QWidget* focus) const;
+
+    const EntryRecord* popupRecord_ = nullptr; // the entry under the context menu when it last opened
+    bool resizing_ = false;
+};
+
+extern TFormRevivEvazirirMain* FormRevivEvazirirMain;

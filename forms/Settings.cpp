@@ -1,0 +1,5 @@
+#include "forms/Settings.h"
+
+void ReadSettings() {}
+
+void WriteSettings() {}
