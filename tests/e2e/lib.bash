@@ -1,0 +1,55 @@
+# Shared by the end-to-end tests: the real program on an X display, driven with xdotool.
+# Sourced with the program's path in KELVORN.
+set -euo pipefail
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# An X display: the one given, or a virtual one of our own.
+ensure_display() {
+    if [ -z "${DISPLAY:-}" ]; then
+        local n
+        for n in $(seq 90 130); do
+            [ -e "/tmp/.X11-unix/X$n" ] && continue
+            Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+            XVFB_PID=$!
+            export DISPLAY=":$n"
+            for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+            return 0
+        done
+        fail "no free X display"
+    fi
+}
+
+# Starts the program in folder $1 and waits for its main window; sets KELVORN_PID and MAIN_WINDOW.
+start_kelvorn() {
+    ensure_display
+    (cd "$1" && exec env -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 LANG=C.UTF-8 "$KELVORN") &
+    KELVORN_PID=$!
+    MAIN_WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kelvorn$' | head -n 1) ||
+        fail "the main window did not appear"
+    focus_window "$MAIN_WINDOW"
+}
+
+# There is no window manager: focus is given by hand, again after every dialog.
+focus_window() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+    xdotool windowfocus --sync "$1"
+    sleep 0.3
+}
+
+# Waits until the program has ended and checks its exit code.
+wait_exit() {
+    local code=0
+    for _ in $(seq 100); do kill -0 "$KELVORN_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$KELVORN_PID" 2>/dev/null && { kill "$KELVORN_PID"; fail "the program did not end"; }
+    wait "$KELVORN_PID" || code=$?
+    [ "$code" -eq 0 ] || fail "exit code $code"
+}
+
+cleanup() {
+    [ -n "${KELVORN_PID:-}" ] && kill "$KELVORN_PID" 2>/dev/null || true
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+    [ -n "${WORK:-}" ] && rm -rf "$WORK"
+}
+trap cleanup EXIT
+WORK=$(mktemp -d)
