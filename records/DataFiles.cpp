@@ -3,6 +3,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/SafeFile.h"
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
@@ -157,12 +158,24 @@ void DataFiles::SaveData(const TStringGrid& master) {
         // used), and a delete shows up at start-up as files that do not belong together.
         std::string backup = BinaryPath() + ".previous";
         unlink(backup.c_str()); // left over from a save that was cut short
-        bool haveBackup = link(BinaryPath().c_str(), backup.c_str()) == 0;
-        binWriter.Commit();
+        const bool haveBackup = link(BinaryPath().c_str(), backup.c_str()) == 0;
+        const bool hadBinary = haveBackup || errno != ENOENT;
+        try {
+            binWriter.Commit();
+        } catch (...) {
+            if (haveBackup) unlink(backup.c_str());
+            throw;
+        }
         try {
             textWriter.Commit();
         } catch (...) {
-            if (haveBackup) rename(backup.c_str(), BinaryPath().c_str()); // put the old pair back
+            // Put the old pair back; on a first save that means no binary file at all, which
+            // would otherwise be found alone at the next start-up.
+            if (haveBackup) {
+                rename(backup.c_str(), BinaryPath().c_str());
+            } else if (!hadBinary) {
+                unlink(BinaryPath().c_str());
+            }
             throw;
         }
         if (haveBackup) unlink(backup.c_str());
