@@ -23,7 +23,14 @@ class EConvertError : public Exception {
 // A file that could not be created, opened, read or written.
 class EFileError : public Exception {
   public:
-    using Exception::Exception;
+    explicit EFileError(AnsiString message, int errorCode = 0)
+        : Exception(std::move(message)), errorCode_(errorCode) {}
+    // The errno value behind the failure, or 0 when there is none; lets a caller word the
+    // message its own way.
+    int ErrorCode() const { return errorCode_; }
+
+  private:
+    int errorCode_ = 0;
 };
 
 // "Cannot create file "<full path>". <reason>"

@@ -19,7 +19,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 [[noreturn]] void Fail(const std::string& path, const char* what, int err) {
-    throw EFileError("Cannot " + std::string(what) + " \"" + path + "\": " + SystemErrorText(err));
+    throw EFileError("Cannot " + std::string(what) + " \"" + path + "\": " + SystemErrorText(err), err);
 }
 
 mode_t DefaultMode() {
