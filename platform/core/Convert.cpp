@@ -27,6 +27,30 @@ int32_t StrToInt(std::string_view text) {
     throw EConvertError("'" + AnsiString(text) + "' is not a valid integer value");
 }
 
+namespace {
+// For digits with an optional point and exponent: the power of ten just above the first
+// significant digit (1 for 5, 0 for 0.5, 401 for 1e400); 0 for zero.
+int64_t DecimalMagnitude(std::string_view number) {
+    size_t e = number.find('e');
+    std::string_view mantissa = number.substr(0, e);
+    int64_t exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = number.substr(e + 1);
+        bool negative = !digits.empty() && digits[0] == '-';
+        if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+        for (char c : digits)
+            if (exponent < 1'000'000'000) exponent = exponent * 10 + (c - '0');
+        if (negative) exponent = -exponent;
+    }
+    size_t point = mantissa.find('.');
+    if (point == std::string_view::npos) point = mantissa.size();
+    size_t first = mantissa.find_first_not_of("0.");
+    if (first == std::string_view::npos) return 0;
+    int64_t lead = first < point ? int64_t(point - first) : -int64_t(first - point - 1);
+    return lead + exponent;
+}
+} // namespace
+
 std::optional<double> TryStrToFloat(std::string_view text, char decimalSeparator) {
     text = TrimView(text);
     std::string plain; // the text in the form from_chars reads
@@ -65,8 +89,10 @@ std::optional<double> TryStrToFloat(std::string_view text, char decimalSeparator
     auto r = std::from_chars(b, plain.data() + plain.size(), value, std::chars_format::general);
     if (r.ec == std::errc::invalid_argument || r.ptr != plain.data() + plain.size()) return std::nullopt;
     if (r.ec == std::errc::result_out_of_range) {
-        // An overflow does not convert; an underflow reads as zero.
-        if (std::abs(value) > 1) return std::nullopt;
+        // An overflow does not convert; an underflow reads as zero. from_chars leaves the
+        // value untouched in both cases, so the text's magnitude tells them apart.
+        if (DecimalMagnitude(std::string_view(b, size_t(plain.data() + plain.size() - b))) > 0)
+            return std::nullopt;
         value = 0;
     }
     return plain[0] == '-' ? -value : value;
