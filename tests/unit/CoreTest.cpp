@@ -3,11 +3,20 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Locale.h"
+#include "platform/core/SafeFile.h"
+#include "platform/core/StringGrid.h"
+#include <QTemporaryDir>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(AnsiText, EveryByteRoundTripsThroughUnicode) {
     std::string all;
-    for (int b = 0; b < 256; ++b) all.push_back(char(b));
+    for (int b = 0; b < 256; ++b)
+        all.push_back(char(b));
     QString u = ToUnicode(all);
     EXPECT_EQ(u[0x80], QChar(0x20AC));
     EXPECT_EQ(u[0x81], QChar(0x81));
@@ -19,4 +28,330 @@ TEST(AnsiText, TrimRemovesBlanksAndControlsOnly) {
     EXPECT_EQ(Trim(" \t\r\n a b \x01"), "a b");
     EXPECT_EQ(Trim("\x80x\xA0"), "\x80x\xA0");
     EXPECT_EQ(Trim("   "), "");
+}
+
+namespace {
+// Installs a locale for one test and puts the previous one back.
+class LocaleTest : public ::testing::Test {
+  protected:
+    void SetUp() override { saved = CurrentLocale(); }
+    void TearDown() override { SetUserLocale(saved); }
+    static void Use(char separator, const char* pattern = "M/d/yyyy") {
+        SetUserLocale(UserLocale{separator, QString::fromLatin1(pattern)});
+    }
+    UserLocale saved;
+};
+
+std::string ConvertMessage(const std::function<void()>& convert) {
+    try {
+        convert();
+    } catch (const EConvertError& e) {
+        return e.Message();
+    }
+    return "(no exception)";
+}
+} // namespace
+
+TEST(Convert, StrToIntTakesSigned32BitDecimalsOnly) {
+    const std::pair<const char*, std::optional<int32_t>> cases[] = {
+        {"0", 0},
+        {"42", 42},
+        {"  42", 42}, // leading blanks only
+        {"+7", 7},
+        {"-0", 0},
+        {"0009", 9},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"42 ", std::nullopt},
+        {"\t42", std::nullopt},
+        {"1.0", std::nullopt},
+        {"1e3", std::nullopt},
+        {"--1", std::nullopt},
+        {"+", std::nullopt},
+        {"yes", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(TryStrToInt(text), expected) << '"' << text << '"';
+    EXPECT_EQ(StrToInt("-12"), -12);
+    EXPECT_EQ(ConvertMessage([] { StrToInt(""); }), "'' is not a valid integer value");
+    EXPECT_EQ(ConvertMessage([] { StrToInt("12a"); }), "'12a' is not a valid integer value");
+}
+
+TEST_F(LocaleTest, StrToFloatReadsTheUsersDecimalSeparator) {
+    Use('.');
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        {"10", 10.0},
+        {"10.5", 10.5},
+        {" 2.5 ", 2.5},
+        {"-0.75", -0.75},
+        {"+3", 3.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"010", 10.0},
+        {"1E20", 1e20},
+        {"1.5e+3", 1500.0},
+        {"5e-5", 5e-5},
+        {"1e-400", 0.0},         // too small: zero
+        {"1e400", std::nullopt}, // too large: no number
+        {"123456789e305", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {".", std::nullopt},
+        {"-", std::nullopt},
+        {"e5", std::nullopt},
+        {"1e", std::nullopt},
+        {"1 2", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"0x10", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(TryStrToFloat(text, CurrentLocale().decimalSeparator), expected) << '"' << text << '"';
+    EXPECT_EQ(StrToFloat("2.5"), 2.5);
+    EXPECT_EQ(ConvertMessage([] { StrToFloat("1,5"); }), "'1,5' is not a valid floating point value");
+    EXPECT_EQ(ConvertMessage([] { StrToFloat(""); }), "'' is not a valid floating point value");
+
+    Use(',');
+    EXPECT_EQ(StrToFloat("1,5"), 1.5);
+    EXPECT_EQ(StrToFloat("-0,25E2"), -25.0);
+    EXPECT_EQ(ConvertMessage([] { StrToFloat("10.50"); }), "'10.50' is not a valid floating point value");
+}
+
+TEST_F(LocaleTest, FloatToStrGivesTheShortestGeneralText) {
+    Use('.');
+    const std::pair<double, const char*> cases[] = {
+        {10, "10"},
+        {2.5, "2.5"},
+        {0.75, "0.75"},
+        {36.5, "36.5"},
+        {10.50, "10.5"},
+        {0, "0"},
+        {-0.0, "0"},
+        {0.1 + 0.2, "0.3"},
+        {1e20, "1E20"},
+        {5e-5, "5E-5"},
+        {0.0001, "0.0001"},
+        {-0.0001, "-0.0001"},
+        {-1.5e-7, "-1.5E-7"},
+        {1e15, "1E15"},
+        {999999999999999.9, "1E15"}, // rounds up into the next power of ten
+        {123456789012345, "123456789012345"},
+        {1234567890123456789.0, "1.23456789012346E18"},
+        {1.7976931348623157e308, "1.79769313486232E308"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(FloatToStr(value), text) << text;
+
+    Use(',');
+    EXPECT_EQ(FloatToStr(2.5), "2,5");
+    EXPECT_EQ(FloatToStr(1.25e20), "1,25E20");
+    EXPECT_EQ(FloatToStr(-0.0001), "-0,0001");
+    EXPECT_EQ(FloatToStr(2.5, '.'), "2.5");
+}
+
+TEST_F(LocaleTest, FormatFixedAlwaysUsesAFullStop) {
+    Use(',');
+    const std::tuple<double, int, const char*> cases[] = {
+        {2.5, 2, "2.50"},
+        {0.125, 2, "0.12"},
+        {-1.005, 2, "-1.00"},
+        {1234567.891, 1, "1234567.9"},
+        {1e20, 0, "100000000000000000000"},
+        {0, 0, "0"},
+        {-7.25, 1, "-7.2"},
+        {99.995, 2, "100.00"},
+    };
+    for (const auto& [value, decimals, text] : cases)
+        EXPECT_EQ(FormatFixed(value, decimals), text) << text;
+}
+
+TEST(PackedDate, DateTimesPackIntoDosDateTimes) {
+    struct Case {
+        QDate date;
+        QTime time;
+        int32_t packed;
+    };
+    const Case cases[] = {
+        {QDate(1979, 12, 31), QTime(23, 59, 59), 0},
+        {QDate(1980, 1, 1), QTime(0, 0), 2162688},
+        {QDate(2024, 3, 15), QTime(13, 45, 31), 0x586F6DAF}, // odd seconds round down
+        {QDate(2043, 12, 31), QTime(23, 59, 58), 0x7F9FBF7D},
+        {QDate(2044, 1, 1), QTime(0, 0), int32_t(0x80210000u)},
+        {QDate(2107, 12, 31), QTime(23, 59, 58), int32_t(0xFF9FBF7Du)},
+        {QDate(2108, 1, 1), QTime(0, 0), 0},
+        {QDate(), QTime(0, 0), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DateTimeToFileDate(TDateTime{c.date, c.time}), c.packed) << c.date.toString().toStdString();
+    EXPECT_EQ(DateTimeToFileDate(TDateTime{QDate(2044, 1, 1), QTime(0, 0)}), -2145320960);
+}
+
+TEST(PackedDate, UnpackingRoundTripsAndRejectsInvalidFields) {
+    for (const TDateTime& v :
+         {TDateTime{QDate(1980, 1, 1), QTime(0, 0)}, TDateTime{QDate(2000, 2, 29), QTime(12, 30, 58)},
+          TDateTime{QDate(2044, 1, 1), QTime(0, 0, 2)}, TDateTime{QDate(2107, 12, 31), QTime(23, 59, 58)}})
+        EXPECT_EQ(FileDateToDateTime(DateTimeToFileDate(v)), v) << v.date.toString().toStdString();
+    EXPECT_EQ(FileDateToDateTime(0x586F6DAF), (TDateTime{QDate(2024, 3, 15), QTime(13, 45, 30)}));
+
+    const int32_t invalid[] = {
+        0,          // month 0, day 0: "no date"
+        0x00200000, // day 0
+        0x01A10000, // month 13
+        0x005E0000, // 30 February 1980
+        0x0021C000, // hour 24
+        0x00210780, // minute 60
+        0x0021001E, // 60 seconds
+    };
+    for (int32_t packed : invalid)
+        EXPECT_EQ(FileDateToDateTime(packed), std::nullopt) << std::hex << packed;
+}
+
+TEST(DatePattern, TwoDigitYearsAreWidened) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"M/d/yy", "M/d/yyyy"},
+        {"dd.MM.yyyy", "dd.MM.yyyy"},
+        {"yy-MM-dd", "yyyy-MM-dd"},
+        {"d 'yy' yy", "d 'yy' yyyy"}, // quoted text is no year
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(WidenYear(QString::fromLatin1(in)).toStdString(), out) << in;
+}
+
+TEST_F(LocaleTest, ShortDatesFollowTheInstalledPattern) {
+    Use('.', "dd.MM.yyyy");
+    EXPECT_EQ(DateToStr(QDate(2024, 3, 5)), "05.03.2024");
+    EXPECT_EQ(StrToDate("05.03.2024"), QDate(2024, 3, 5));
+    EXPECT_EQ(StrToDate(" 05.03.2024 "), QDate(2024, 3, 5));
+    EXPECT_EQ(StrToDate("31.02.2024"), std::nullopt);
+    EXPECT_EQ(StrToDate("3/5/2024"), std::nullopt); // written under another pattern
+    EXPECT_EQ(StrToDate(""), std::nullopt);
+
+    Use('.', "M/d/yyyy");
+    EXPECT_EQ(DateToStr(QDate(2024, 3, 5)), "3/5/2024");
+    EXPECT_EQ(StrToDate("3/5/2024"), QDate(2024, 3, 5));
+    EXPECT_EQ(StrToDate("05.03.2024"), std::nullopt);
+}
+
+TEST(StringGrid, CopiedRowsShareTextsUntilEitherSideWrites) {
+    TStringGrid master, view;
+    int record = 0, other = 0;
+    master.SetCell(0, 1, "2024-03-05");
+    master.SetCell(8, 1, "remark");
+    master.SetObject(0, 1, &record);
+    master.SetObject(4, 1, &other);
+    view.CopyRow(1, master, 1);
+    EXPECT_EQ(view.Cells(8, 1), "remark");
+    EXPECT_EQ(view.Object(0, 1), &record);
+    EXPECT_EQ(view.Object(4, 1), &other);
+
+    view.SetCell(8, 1, "changed");
+    EXPECT_EQ(master.Cells(8, 1), "remark");
+    EXPECT_EQ(view.Cells(0, 1), "2024-03-05");
+    master.SetCell(0, 1, "x");
+    EXPECT_EQ(view.Cells(0, 1), "2024-03-05");
+    EXPECT_EQ(view.Cells(8, 1), "changed");
+
+    master.SetCell(0, 1, master.Cell(8, 1)); // a text taken from the very row being written
+    EXPECT_EQ(master.Cells(0, 1), "remark");
+}
+
+TEST(StringGrid, RowsCutOffComeBackBlank) {
+    TStringGrid grid(9, 4);
+    int a = 0, b = 0;
+    grid.SetCell(3, 3, "text");
+    grid.SetObject(0, 3, &a);
+    grid.SetObject(2, 3, &b);
+    grid.SetCell(1, 1, "kept");
+    grid.SetRowCount(3);
+    EXPECT_EQ(grid.RowCount(), 3);
+    grid.SetRowCount(5);
+    EXPECT_EQ(grid.RowCount(), 5);
+    EXPECT_EQ(grid.Cells(3, 3), "");
+    EXPECT_EQ(grid.Object(0, 3), nullptr);
+    EXPECT_EQ(grid.Object(2, 3), nullptr);
+    EXPECT_EQ(grid.Cells(1, 1), "kept");
+
+    grid.SetObject(0, 2, &a);
+    grid.SetObject(5, 2, &b);
+    grid.SetCell(0, 2, "x");
+    grid.ClearRows(2);
+    EXPECT_EQ(grid.Cells(0, 2), "");
+    EXPECT_EQ(grid.Object(0, 2), nullptr);
+    EXPECT_EQ(grid.Object(5, 2), nullptr);
+    EXPECT_EQ(grid.Cells(1, 1), "kept");
+}
+
+namespace {
+class SafeFileTest : public ::testing::Test {
+  protected:
+    void TearDown() override { SetFileFaultHook(nullptr); }
+    std::string Path() const { return dir.path().toStdString() + "/data.kvr"; }
+    void Put(const std::string& bytes) const { std::ofstream(Path(), std::ios::binary) << bytes; }
+    std::string Bytes() const {
+        std::string content;
+        ReadWholeFile(Path(), content);
+        return content;
+    }
+    size_t FilesInFolder() const {
+        return size_t(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()),
+                                    std::filesystem::directory_iterator()));
+    }
+    QTemporaryDir dir;
+};
+} // namespace
+
+TEST_F(SafeFileTest, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
+    for (const char* step : {"prepare ", "commit "}) {
+        Put("old");
+        SetFileFaultHook([&](const std::string& at) {
+            if (at == step + Path()) throw EFileError("disk failed");
+        });
+        EXPECT_THROW(ReplaceFile(Path(), "new content"), EFileError) << step;
+        EXPECT_EQ(Bytes(), "old") << step;
+        EXPECT_EQ(FilesInFolder(), 1u) << step;
+    }
+    SetFileFaultHook(nullptr);
+    ReplaceFile(Path(), "new content");
+    EXPECT_EQ(Bytes(), "new content");
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(SafeFileTest, ReplacingKeepsTheFilesPermissions) {
+    Put("old");
+    ASSERT_EQ(chmod(Path().c_str(), 0640), 0);
+    ReplaceFile(Path(), "new");
+    struct stat st {};
+    ASSERT_EQ(stat(Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    std::filesystem::remove(Path()); // a new file gets the usual mode, not mkstemp's 0600
+    const mode_t mask = umask(022);
+    ReplaceFile(Path(), "new");
+    umask(mask);
+    ASSERT_EQ(stat(Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST_F(SafeFileTest, ReadWholeFileTellsMissingFromUnreadable) {
+    std::string content = "stale";
+    EXPECT_EQ(ReadWholeFile(Path(), content), false);
+    EXPECT_EQ(content, "");
+    Put(std::string("a\0b\x80", 4));
+    EXPECT_EQ(ReadWholeFile(Path(), content), true);
+    EXPECT_EQ(content, std::string("a\0b\x80", 4));
+    std::filesystem::remove(Path());
+    std::filesystem::create_directory(Path());
+    try {
+        ReadWholeFile(Path(), content);
+        FAIL() << "no exception";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.ErrorCode(), EISDIR);
+    }
 }
