@@ -1,0 +1,477 @@
+#include "platform/ui/Controls.h"
+#include "platform/core/Locale.h"
+#include "platform/ui/Dialogs.h"
+#include <QAction>
+#include <QApplication>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPalette>
+#include <QTextBlock>
+#include <QValidator>
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace {
+// Counts the program's own changes in progress, also when a callback throws.
+class Nested {
+  public:
+    explicit Nested(int& depth) : depth_(depth) { ++depth_; }
+    ~Nested() { --depth_; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+
+  private:
+    int& depth_;
+};
+
+// Gives a variable a value for the length of a scope.
+template <class T> class Scoped {
+  public:
+    Scoped(T& ref, T value) : ref_(ref), was_(std::exchange(ref, value)) {}
+    ~Scoped() { ref_ = was_; }
+    Scoped(const Scoped&) = delete;
+    Scoped& operator=(const Scoped&) = delete;
+
+  private:
+    T& ref_;
+    T was_;
+};
+
+// A character that Windows-1252 cannot hold never gets into a widget; '?' only guards the
+// conversion should one ever slip through.
+AnsiString ToAnsi(const QString& text) {
+    AnsiString out;
+    out.reserve(size_t(text.size()));
+    for (char32_t ch : text.toUcs4())
+        out.push_back(AnsiByteOf(ch).value_or('?'));
+    return out;
+}
+
+bool HoldsAll(const QString& text, bool forbidPipe) {
+    for (char32_t ch : text.toUcs4()) {
+        if (!AnsiByteOf(ch) || (forbidPipe && ch == U'|')) return false;
+    }
+    return true;
+}
+
+// The part of `now` that an edit of `before` put in: `now` without the longest common
+// prefix and suffix.
+QString Inserted(const QString& before, const QString& now) {
+    qsizetype prefix = 0;
+    qsizetype most = std::min(before.size(), now.size());
+    while (prefix < most && before[prefix] == now[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < most - prefix && before[before.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+        ++suffix;
+    return now.mid(prefix, now.size() - prefix - suffix);
+}
+
+template <class T> void Call(const std::function<void(T*)>& callback, T* sender, bool byProgram) {
+    if (!callback) return;
+    if (byProgram) {
+        callback(sender);
+    } else {
+        Guarded([&] { callback(sender); });
+    }
+}
+} // namespace
+
+// Checks the one change that the user's typing, pasting or dropping makes. Changes made by the
+// program are never refused: they pass while no typing is under way, and a change that a key
+// brings about after its own (an inline completion) passes too. A refusal beeps, and Qt puts
+// the text back as it was without a change signal.
+class TypedTextFilter final : public QValidator {
+  public:
+    explicit TypedTextFilter(QLineEdit* edit) : QValidator(edit), edit_(edit), lastText_(edit->text()) {
+        // The current text rather than the signal's: a handler may change the text again
+        // before every receiver of the first change has run.
+        connect(edit, &QLineEdit::textChanged, this, [this] { lastText_ = edit_->text(); });
+    }
+
+    bool forbidPipe = false;
+
+    class Typing {
+      public:
+        explicit Typing(TypedTextFilter* filter) : filter_(filter), was_(filter->armed_) {
+            filter_->armed_ = true;
+        }
+        ~Typing() { filter_->armed_ = was_; }
+        Typing(const Typing&) = delete;
+        Typing& operator=(const Typing&) = delete;
+
+      private:
+        TypedTextFilter* filter_;
+        bool was_;
+    };
+
+    State validate(QString& input, int&) const override {
+        if (!armed_) return Acceptable;
+        armed_ = false;
+        if (HoldsAll(Inserted(lastText_, input), forbidPipe)) return Acceptable;
+        Beep();
+        return Invalid;
+    }
+
+  private:
+    QLineEdit* edit_;
+    QString lastText_;
+    mutable bool armed_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// TEdit
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent), filter_(new TypedTextFilter(this)) {
+    setValidator(filter_);
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int now) { lastCursor_ = now; });
+    connect(this, &QLineEdit::textChanged, this, &TEdit::TextChanged);
+}
+
+TEdit::~TEdit() = default;
+
+AnsiString TEdit::Text() const {
+    return ToAnsi(text());
+}
+
+void TEdit::SetText(const AnsiString& text) {
+    Scoped<Origin> program(origin_, Origin::Program);
+    setText(ToUnicode(text));
+}
+
+void TEdit::Undo() {
+    if (!undo_) return;
+    Snapshot back = std::move(*undo_);
+    undo_.reset();
+    undoCursor_ = back.cursor;
+    Scoped<Origin> undoing(origin_, Origin::Undo);
+    setText(back.text);
+}
+
+void TEdit::ClearUndo() {
+    undo_.reset();
+}
+
+void TEdit::SetForbidPipe(bool forbid) {
+    filter_->forbidPipe = forbid;
+}
+
+void TEdit::TextChanged(const QString&) {
+    switch (origin_) {
+    case Origin::User:
+        undo_ = Snapshot{lastText_, lastCursor_};
+        break;
+    case Origin::Program:
+        undo_.reset();
+        break;
+    case Origin::Undo:
+        setCursorPosition(undoCursor_);
+        break;
+    }
+    lastText_ = text();
+    Call(OnChange, this, origin_ != Origin::User);
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+    // Our own one-step undo replaces the field's many-step history.
+    if (event->matches(QKeySequence::Undo)) {
+        if (!isReadOnly()) Guarded([&] { Undo(); });
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Redo)) {
+        event->accept();
+        return;
+    }
+    TypedTextFilter::Typing typing(filter_);
+    QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* event) {
+    TypedTextFilter::Typing typing(filter_);
+    QLineEdit::inputMethodEvent(event);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* event) {
+    TypedTextFilter::Typing typing(filter_); // the middle button pastes the selection
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TEdit::dropEvent(QDropEvent* event) {
+    TypedTextFilter::Typing typing(filter_);
+    QLineEdit::dropEvent(event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-undo")) {
+            disconnect(action, &QAction::triggered, this, nullptr);
+            action->setEnabled(CanUndo() && !isReadOnly());
+            connect(action, &QAction::triggered, this, [this] { Guarded([&] { Undo(); }); });
+        } else if (action->objectName() == QLatin1String("edit-redo")) {
+            action->setVisible(false);
+        }
+    }
+    TypedTextFilter::Typing typing(filter_);
+    menu->exec(event->globalPos());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TComboBox
+
+namespace {
+// The edit field inside a TComboBox. The combo box hands it the keys that it does not use
+// itself (not the arrows, which pick items) and its context menu.
+class ComboEdit final : public QLineEdit {
+  public:
+    TypedTextFilter* filter = nullptr;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        TypedTextFilter::Typing typing(filter);
+        QLineEdit::keyPressEvent(event);
+    }
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        TypedTextFilter::Typing typing(filter);
+        QLineEdit::inputMethodEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        TypedTextFilter::Typing typing(filter);
+        QLineEdit::mouseReleaseEvent(event);
+    }
+    void dropEvent(QDropEvent* event) override {
+        TypedTextFilter::Typing typing(filter);
+        QLineEdit::dropEvent(event);
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        TypedTextFilter::Typing typing(filter);
+        QLineEdit::contextMenuEvent(event);
+    }
+};
+} // namespace
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
+    auto* edit = new ComboEdit;
+    setLineEdit(edit);
+    filter_ = new TypedTextFilter(edit);
+    edit->filter = filter_;
+    edit->setValidator(filter_);
+    setInsertPolicy(NoInsert);
+    // Exact matching also stops Qt from swapping a typed text for an item that differs in case.
+    if (completer()) completer()->setCaseSensitivity(Qt::CaseSensitive);
+    connect(this, &QComboBox::editTextChanged, this, &TComboBox::EditTextChanged);
+}
+
+TComboBox::~TComboBox() = default;
+
+AnsiString TComboBox::Text() const {
+    return ToAnsi(currentText());
+}
+
+void TComboBox::SetText(const AnsiString& text) {
+    Nested program(programChange_);
+    ShowText(ToUnicode(text));
+}
+
+// The arrow keys step on from the item that matches the text exactly, if any.
+void TComboBox::ShowText(const QString& text) {
+    setCurrentIndex(findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    setEditText(text);
+}
+
+void TComboBox::SetItems(const std::vector<AnsiString>& items) {
+    Nested program(programChange_);
+    QString text = currentText();
+    int cursor = lineEdit()->cursorPosition();
+    QStringList list;
+    list.reserve(qsizetype(items.size()));
+    for (const AnsiString& item : items)
+        list.append(ToUnicode(item));
+    clear();
+    addItems(list);
+    ShowText(text);
+    lineEdit()->setCursorPosition(cursor);
+}
+
+std::vector<AnsiString> TComboBox::Items() const {
+    std::vector<AnsiString> items;
+    items.reserve(size_t(count()));
+    for (int i = 0; i < count(); ++i)
+        items.push_back(ToAnsi(itemText(i)));
+    return items;
+}
+
+void TComboBox::SetForbidPipe(bool forbid) {
+    filter_->forbidPipe = forbid;
+}
+
+void TComboBox::EditTextChanged() {
+    if (programChange_) return;
+    Call(OnChange, this, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCheckBox
+
+TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent) {
+    connect(this, &QCheckBox::toggled, this, [this] { Call(OnClick, this, programChange_ > 0); });
+}
+
+void TCheckBox::SetChecked(bool checked) {
+    Nested program(programChange_);
+    setChecked(checked);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDateTimePicker
+
+TDateTimePicker::TDateTimePicker(QWidget* parent) : QDateEdit(parent) {
+    setCalendarPopup(true);
+    setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
+    setDisplayFormat(CurrentLocale().shortDatePattern);
+    connect(this, &QDateEdit::dateChanged, this, [this] {
+        if (!programChange_) Call(OnChange, this, false);
+    });
+}
+
+TDateTime TDateTimePicker::Value() const {
+    return TDateTime{date(), time_};
+}
+
+void TDateTimePicker::SetValue(const TDateTime& value) {
+    time_ = value.time;
+    SetDate(value.date);
+}
+
+void TDateTimePicker::SetDate(const QDate& date) {
+    Nested program(programChange_);
+    setDate(date);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMemo
+
+namespace {
+QString UnifyLineBreaks(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+} // namespace
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
+}
+
+AnsiString TMemo::Text() const {
+    // Read block by block: the document's plain text turns no-break spaces into blanks.
+    AnsiString out;
+    bool first = true;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (!first) out += "\r\n";
+        first = false;
+        for (char32_t ch : block.text().toUcs4()) {
+            if (ch == QChar::LineSeparator) {
+                out += "\r\n";
+            } else {
+                out.push_back(AnsiByteOf(ch).value_or('?'));
+            }
+        }
+    }
+    return out;
+}
+
+void TMemo::SetText(const AnsiString& text) {
+    setPlainText(UnifyLineBreaks(ToUnicode(text)));
+}
+
+std::vector<AnsiString> TMemo::Lines() const {
+    AnsiString text = Text();
+    std::vector<AnsiString> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == AnsiString::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+    if (!event->text().isEmpty() && !HoldsAll(event->text(), false)) {
+        Beep();
+        event->accept();
+        return;
+    }
+    // Shift+Enter would put in a line separator of its own; every line break is the same here.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & Qt::ShiftModifier)) {
+        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, event->text(),
+                        event->isAutoRepeat(), ushort(event->count()));
+        QPlainTextEdit::keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TMemo::inputMethodEvent(QInputMethodEvent* event) {
+    if (!HoldsAll(event->commitString(), false)) {
+        Beep();
+        QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&withoutCommit);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+bool TMemo::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasText();
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source) {
+    if (!source->hasText()) return;
+    QString text = source->text();
+    if (!HoldsAll(text, false)) {
+        Beep();
+        return;
+    }
+    insertPlainText(UnifyLineBreaks(text));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TLabel
+
+TLabel::TLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+}
+
+AnsiString TLabel::Caption() const {
+    return ToAnsi(text());
+}
+
+void TLabel::SetCaption(const AnsiString& caption) {
+    setText(ToUnicode(caption));
+}
+
+void TLabel::SetTextColour(const QColor& colour) {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    setPalette(palette);
+}
+
+QColor TLabel::TextColour() const {
+    return palette().color(QPalette::WindowText);
+}
+
+QColor WindowTextColour() {
+    return QApplication::palette().color(QPalette::WindowText);
+}

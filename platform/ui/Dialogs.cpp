@@ -1,0 +1,87 @@
+#include "platform/ui/Dialogs.h"
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+std::function<ModalResult(QDialog&)>& ModalHandler() {
+    static std::function<ModalResult(QDialog&)> handler;
+    return handler;
+}
+
+std::function<ModalResult(const MessageBoxRequest&)>& MessageBoxHandler() {
+    static std::function<ModalResult(const MessageBoxRequest&)> handler;
+    return handler;
+}
+
+int& Beeps() {
+    static int count = 0;
+    return count;
+}
+
+QMessageBox::Icon QtIcon(MessageBoxRequest::Icon icon) {
+    switch (icon) {
+    case MessageBoxRequest::Information:
+        return QMessageBox::Information;
+    case MessageBoxRequest::Warning:
+        return QMessageBox::Warning;
+    case MessageBoxRequest::Error:
+        return QMessageBox::Critical;
+    case MessageBoxRequest::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+ModalResult ShowModal(QDialog& dialog) {
+    if (auto handler = ModalHandler()) { // a copy: the handler may replace itself
+        dialog.show();
+        ModalResult result = handler(dialog);
+        dialog.hide();
+        return result;
+    }
+    int code = dialog.exec();
+    return code == QDialog::Rejected ? ModalResult::Cancel : ModalResult(code);
+}
+
+void SetModalHandler(std::function<ModalResult(QDialog&)> handler) {
+    ModalHandler() = std::move(handler);
+}
+
+ModalResult MessageBox(const MessageBoxRequest& request) {
+    if (auto handler = MessageBoxHandler()) return handler(request);
+
+    QMessageBox::StandardButtons buttons =
+        request.buttons == MessageBoxRequest::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
+    QMessageBox box(QtIcon(request.icon), ToUnicode(request.title), ToUnicode(request.text), buttons);
+    box.setTextFormat(Qt::PlainText); // a message may hold '<' or '&'
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return ModalResult::Yes;
+    case QMessageBox::No:
+        return ModalResult::No;
+    default:
+        return request.buttons == MessageBoxRequest::YesNo ? ModalResult::No : ModalResult::OK;
+    }
+}
+
+void SetMessageBoxHandler(std::function<ModalResult(const MessageBoxRequest&)> handler) {
+    MessageBoxHandler() = std::move(handler);
+}
+
+void ShowErrorBox(const AnsiString& message) {
+    MessageBox({ErrorBoxText(message), "Kelvorn", MessageBoxRequest::Ok, MessageBoxRequest::Error});
+}
+
+void Beep() {
+    ++Beeps();
+    QApplication::beep();
+}
+
+int BeepCount() {
+    return Beeps();
+}
+
+void ResetBeepCount() {
+    Beeps() = 0;
+}

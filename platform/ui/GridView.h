@@ -1,0 +1,65 @@
+#pragma once
+// The grid: a table view over a TStringGrid. Grid row 0 is the title row and shows as the
+// header; every other grid row, the blank last one included, is a row of the model.
+#include "platform/core/StringGrid.h"
+#include <QAbstractTableModel>
+#include <QPoint>
+#include <QTableView>
+#include <vector>
+
+class StringGridModel : public QAbstractTableModel, public TStringGrid::Observer {
+    Q_OBJECT
+  public:
+    explicit StringGridModel(TStringGrid& grid, QObject* parent = nullptr);
+    ~StringGridModel() override;
+
+    TStringGrid& Grid() { return grid_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  private:
+    void BeginReset() override;
+    void EndReset() override;
+    void BeforeRowCountChange(int oldCount, int newCount) override;
+    void AfterRowCountChange(int oldCount, int newCount) override;
+    void CellChanged(int col, int row) override;
+
+    static int ModelRows(int gridRows) { return gridRows > 1 ? gridRows - 1 : 0; }
+
+    TStringGrid& grid_;
+};
+
+class TGridView : public QTableView {
+    Q_OBJECT
+  public:
+    explicit TGridView(TStringGrid& grid, QWidget* parent = nullptr);
+
+    TStringGrid& Grid() { return model_->Grid(); }
+    StringGridModel* Model() { return model_; }
+
+    void SetColumnWidths(const std::vector<int>& widths);
+
+    // The grid row under a point in the view's own coordinates: 0 on the title row, -1 where
+    // there is no cell.
+    int GridRowAt(const QPoint& posInView) const;
+
+  signals:
+    // The user asks for the context menu, with the mouse (the point in the view's own
+    // coordinates) or from the keyboard (the point (-1, -1)). The receiver opens its menu.
+    void ContextPopup(QPoint posInView, bool fromKeyboard);
+
+  protected:
+    bool viewportEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    StringGridModel* model_;
+};
