@@ -53,6 +53,9 @@ QHBoxLayout* CheckRow(TCheckBox* check, TLabel* label) {
 
 TFormRevivEvazirirMain::TFormRevivEvazirirMain() {
     setWindowTitle(QStringLiteral("Kelvorn"));
+    QFont designed = font(); // 8 points at 96 dots per inch, as designed
+    designed.setPixelSize(11);
+    setFont(designed);
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -107,7 +110,7 @@ void TFormRevivEvazirirMain::BuildGrid() {
 void TFormRevivEvazirirMain::BuildFilters() {
     GroupBox1 = new QGroupBox(QStringLiteral("Filters"), Panel1);
     auto* grid = new QGridLayout(GroupBox1);
-    grid->setHorizontalSpacing(14);
+    grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(3);
 
     CheckTourneyTypeFilter = new TCheckBox(GroupBox1);
@@ -179,7 +182,7 @@ void TFormRevivEvazirirMain::BuildFilters() {
 void TFormRevivEvazirirMain::BuildStatistics() {
     GroupBox2 = new QGroupBox(QStringLiteral("Statistics"), Panel1);
     auto* grid = new QGridLayout(GroupBox2);
-    grid->setHorizontalSpacing(8);
+    grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 
