@@ -5,6 +5,9 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static_assert(std::endian::native == std::endian::little, "the binary file is little-endian");
@@ -12,7 +15,7 @@ static_assert(std::endian::native == std::endian::little, "the binary file is li
 namespace {
 constexpr size_t kRecordSize = 64;
 
-size_t CountLines(const std::string& text) {
+size_t CountLines(std::string_view text) {
     size_t lines = 0, pos = 0;
     while (pos < text.size()) {
         const void* nl = std::memchr(text.data() + pos, '\n', text.size() - pos);
@@ -31,11 +34,51 @@ std::string FileName(const std::string& path) {
 std::string Plural(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
+
+// A data file's bytes, mapped from the page cache where possible: copying a million entries'
+// files into fresh memory costs more than parsing them.
+class FileBytes {
+  public:
+    FileBytes() = default;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes() {
+        if (map_) munmap(map_, size_);
+    }
+
+    // Same contract as ReadWholeFile: false when the file does not exist.
+    bool Load(const std::string& path) {
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st{};
+            if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+                void* p = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+                if (p != MAP_FAILED) {
+                    map_ = p;
+                    size_ = size_t(st.st_size);
+                }
+            }
+            close(fd);
+            if (map_) return true;
+        }
+        // Missing, empty, no plain file or not mappable: read it, with the usual errors.
+        return ReadWholeFile(path, copy_);
+    }
+
+    std::string_view View() const {
+        return map_ ? std::string_view(static_cast<const char*>(map_), size_) : std::string_view(copy_);
+    }
+
+  private:
+    void* map_ = nullptr;
+    size_t size_ = 0;
+    std::string copy_;
+};
 } // namespace
 
 DataFiles::DataFiles(std::string folder) : folder_(std::move(folder)) {}
 
-std::string DataFiles::KeepCopy(const std::string& path, const std::string& content, const std::string& stamp) {
+std::string DataFiles::KeepCopy(const std::string& path, std::string_view content, const std::string& stamp) {
     std::string copy = path + ".not-loaded-" + stamp;
     for (int n = 2; access(copy.c_str(), F_OK) == 0; ++n) copy = path + ".not-loaded-" + stamp + "-" + std::to_string(n);
     ReplaceFile(copy, content);
@@ -44,16 +87,16 @@ std::string DataFiles::KeepCopy(const std::string& path, const std::string& cont
 
 AnsiString DataFiles::LoadData(TStringGrid& master) {
     const std::string textPath = TextPath(), binPath = BinaryPath();
-    std::string text, binary;
+    FileBytes textFile, binaryFile;
     bool hasText = false, hasBinary = false;
     std::string unreadable;
     try {
-        hasText = ReadWholeFile(textPath, text);
+        hasText = textFile.Load(textPath);
     } catch (const Exception& e) {
         unreadable = e.Message();
     }
     try {
-        hasBinary = ReadWholeFile(binPath, binary);
+        hasBinary = binaryFile.Load(binPath);
     } catch (const Exception& e) {
         unreadable += (unreadable.empty() ? "" : "; ") + e.Message();
     }
@@ -65,6 +108,7 @@ AnsiString DataFiles::LoadData(TStringGrid& master) {
                "kept in memory only and the files are left as they are.";
     }
     if (!hasText && !hasBinary) return {};
+    const std::string_view text = textFile.View(), binary = binaryFile.View();
 
     const size_t lines = CountLines(text);
     const size_t records = binary.size() / kRecordSize;

@@ -26,7 +26,7 @@ class DataFiles {
     const AnsiString& SaveBlockedReason() const { return blocked_; }
 
   private:
-    std::string KeepCopy(const std::string& path, const std::string& content, const std::string& stamp);
+    std::string KeepCopy(const std::string& path, std::string_view content, const std::string& stamp);
 
     std::string folder_;
     AnsiString blocked_;
