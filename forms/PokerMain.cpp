@@ -97,7 +97,9 @@ TFormRevivEvazirirMain::TFormRevivEvazirirMain() {
 
 TFormRevivEvazirirMain::~TFormRevivEvazirirMain() {
     qApp->removeEventFilter(this);
-    ViewTable.SetObserver(nullptr);
+    // The grid shows the view table, which dies before the widgets do.
+    delete StringGrid1;
+    StringGrid1 = nullptr;
 }
 
 void TFormRevivEvazirirMain::BuildGrid() {

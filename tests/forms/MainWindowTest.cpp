@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -314,7 +315,8 @@ TEST_F(MainWindowTest, WindowIsNeverSmallerThan640By480) {
     Main()->resize(500, 300);
     EXPECT_EQ(Main()->frameGeometry().width(), 640);
     EXPECT_EQ(Main()->frameGeometry().height(), 480);
-    Main()->resize(800, 300);
+    const QSize frame = Main()->frameGeometry().size() - Main()->size();
+    Main()->resize(QSize(800, 300) - frame);
     EXPECT_EQ(Main()->frameGeometry().size(), QSize(800, 480));
 }
 
