@@ -1,0 +1,55 @@
+#include "analysis/Reports.h"
+#include "records/EntryTable.h"
+
+namespace {
+constexpr const char* Crlf = "\r\n";
+
+constexpr const char* FigureCaptions[9] = {
+    "Total Buy-Ins: ", "Total Gains: ",  "Net Gains: ", "In The Money: ",    "Return On Investment: ",
+    "Games played: ",  "Hours played: ", "Hourly: ",    "ITM from Bubble: ",
+};
+constexpr const char* PlaceCaptions[9] = {
+    "1st: ", "2nd: ", "3rd: ", "4th: ", "5th: ", "6th: ", "7th: ", "8th: ", "9th: "};
+} // namespace
+
+AnsiString StatisticsReport(const ReportInput& input) {
+    const FilterValues& f = input.filters;
+    AnsiString out = "\r\nStatistics\r\n\r\n";
+    if (f.typeActive) out.append(f.typeText).append(Crlf);
+    if (f.buyInActive) out.append(BuyInText(f.buyInValue, f.buyInRake, f.currency)).append(Crlf);
+    if (f.fromActive) out.append("From ").append(DateToStr(f.from.date)).append(Crlf);
+    if (f.toActive) out.append("To ").append(DateToStr(f.to.date)).append(Crlf);
+    out.append(Crlf);
+    for (int i = 0; i < 9; ++i)
+        out.append(FigureCaptions[i]).append(input.labels[i]).append(Crlf);
+    out.append(Crlf);
+    for (int i = 0; i < 9; ++i)
+        out.append(PlaceCaptions[i]).append(input.places[i]).append(Crlf);
+    out.append(Crlf);
+    return out;
+}
+
+AnsiString DataReport(const AnsiString& statisticsReport, const TStringGrid& view, bool includeRemarks) {
+    AnsiString out = statisticsReport;
+    out.append(Crlf);
+    out.append(70, '-').append(Crlf);
+    out.append(Crlf);
+    out.append("All tournaments:").append(Crlf);
+    for (int r = 1; r <= view.RowCount() - 2; ++r) {
+        auto cell = [&](int col) { return TrimView(view.Cell(col, r)); };
+        out.append(cell(ColDate)).append("\t");
+        out.append(cell(ColType)).append("\t");
+        out.append(cell(ColBuyIn)).append("\t");
+        out.append(cell(ColEntrants)).append(" players (");
+        out.append(cell(ColITM)).append(" ITM):\t");
+        out.append("Placed: ").append(cell(ColPlaced)).append("\t");
+        out.append("won: ").append(cell(ColPrize)).append("\t");
+        out.append("time: ").append(cell(ColTime)).append(Crlf);
+        if (includeRemarks) {
+            std::string_view remark = cell(ColRemarks);
+            if (!remark.empty()) out.append("\t").append(remark).append(Crlf);
+        }
+    }
+    out.append(Crlf);
+    return out;
+}

@@ -1,0 +1,100 @@
+#include "analysis/Statistics.h"
+#include "platform/core/Convert.h"
+#include "records/EntryTable.h"
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+// The magnitude with a fixed number of decimals; the sign is shown by colour and brackets.
+AnsiString Magnitude(double value, int decimals) {
+    return FormatFixed(std::fabs(value), decimals);
+}
+
+// A figure that is never negative from the entry dialog; a negative one from a damaged file
+// keeps its sign, but a value that rounds to zero never shows as "-0.00".
+AnsiString Plain(double value, int decimals) {
+    AnsiString text = FormatFixed(value, decimals);
+    if (!text.empty() && text[0] == '-' && text.find_first_not_of("-0.") == AnsiString::npos)
+        text.erase(0, 1);
+    return text;
+}
+
+AnsiString IntText(int32_t value) {
+    char buf[16];
+    return AnsiString(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+}
+
+LabelColour SignColour(double value) {
+    return value < 0 ? LabelColour::Maroon : LabelColour::Navy;
+}
+} // namespace
+
+Statistics DesignerStatistics() {
+    return Statistics{
+        .buyIns = {"$ 0", LabelColour::Maroon},
+        .totalGains = {"$ 0", LabelColour::Navy},
+        .netGains = {"$ 0", LabelColour::Navy},
+        .itm = {"0% ITM", LabelColour::WindowText},
+        .roi = {"0% ROI", LabelColour::Navy},
+        .games = {"0", LabelColour::WindowText},
+        .hours = {"0.0 h", LabelColour::WindowText},
+        .hourly = {"$ 0", LabelColour::Navy},
+        .itmFromBubble = {"0%", LabelColour::WindowText},
+        .places = {"0", "0", "0", "0", "0", "0", "0", "0", "0"},
+    };
+}
+
+Statistics ComputeStatistics(const TStringGrid& view) {
+    if (EntryCount(view) <= 0) return DesignerStatistics();
+
+    int32_t games = 0, itmCount = 0;
+    int32_t placeCounts[9] = {};
+    double totalBuyIns = 0, totalGains = 0, totalMinutes = 0;
+    for (int r = 1; r <= view.RowCount() - 2; ++r) {
+        const EntryRecord& e = *RecordOf(view, r);
+        ++games;
+        if (e.counts.placeFinished <= e.counts.itmPlaces) ++itmCount;
+        totalBuyIns = (e.amounts.buyInValue + e.amounts.buyInRake) + totalBuyIns;
+        totalGains += e.amounts.prize;
+        totalMinutes += e.amounts.minutes;
+        if (e.counts.placeFinished >= 1 && e.counts.placeFinished <= 9)
+            ++placeCounts[e.counts.placeFinished - 1];
+    }
+
+    Statistics s;
+    s.buyIns = {"($ " + Plain(totalBuyIns, 2) + ")", LabelColour::Maroon};
+    s.totalGains = {"$ " + Plain(totalGains, 2), LabelColour::Navy};
+
+    const double net = totalGains - totalBuyIns;
+    s.netGains = {"$ " + Magnitude(net, 2), SignColour(net)};
+    if (net < 0) s.netGains.text = "(" + s.netGains.text + ")";
+
+    const double itmShare = double(itmCount) * 100 / games;
+    s.itm = {FormatFixed(itmShare, 1) + "% ITM", LabelColour::WindowText};
+
+    // No buy-ins (freerolls only): the return is counted against 1.
+    if (totalBuyIns == 0) totalBuyIns = 1.0;
+    const double roi = net / totalBuyIns * 100;
+    s.roi = {Magnitude(roi, 1) + "% ROI", SignColour(roi)};
+    if (roi < 0) s.roi.text = "- " + s.roi.text;
+
+    s.games = {IntText(games), LabelColour::WindowText};
+
+    // No minutes recorded: the hourly result is counted over one minute.
+    if (totalMinutes == 0) totalMinutes = 1.0;
+    const double hours = totalMinutes * (1.0 / 60.0);
+    s.hours = {Plain(hours, 1) + " h", LabelColour::WindowText};
+
+    const double hourly = net / hours;
+    s.hourly = {"$ " + Magnitude(hourly, 2), SignColour(hourly)};
+    if (hourly < 0) s.hourly.text = "(" + s.hourly.text + ")";
+
+    const int32_t bubbleBase = placeCounts[0] + placeCounts[1] + placeCounts[2] + placeCounts[3];
+    const double fromBubble = bubbleBase > 0 ? double(itmCount) * 100 / bubbleBase : 0.0;
+    s.itmFromBubble = {FormatFixed(fromBubble, 1) + "%", LabelColour::WindowText};
+
+    for (int i = 0; i < 9; ++i)
+        s.places[i] = IntText(placeCounts[i]);
+    return s;
+}
