@@ -39,8 +39,8 @@ void BM_StartToPaintedWindow(benchmark::State& state) {
     QDir::setCurrent(folder.path());
     for (auto _ : state) {
         CreateForms();
-        FormRevivEvazirirMain->repaint();
         QApplication::processEvents();
+        benchmark::DoNotOptimize(FormRevivEvazirirMain->grab()); // painted, as on screen
         state.PauseTiming();
         DestroyForms();
         state.ResumeTiming();
@@ -60,10 +60,10 @@ void BM_GridJumpTopToBottom(benchmark::State& state) {
     QScrollBar* bar = FormRevivEvazirirMain->StringGrid1->verticalScrollBar();
     for (auto _ : state) {
         bar->setValue(bar->maximum());
-        FormRevivEvazirirMain->StringGrid1->viewport()->repaint();
+        benchmark::DoNotOptimize(FormRevivEvazirirMain->StringGrid1->grab()); // painted, as on screen
         state.PauseTiming();
         bar->setValue(0);
-        FormRevivEvazirirMain->StringGrid1->viewport()->repaint();
+        FormRevivEvazirirMain->StringGrid1->grab();
         state.ResumeTiming();
     }
     DestroyForms();
