@@ -1,7 +1,9 @@
 #pragma once
 // The entry dialog: the fields of one tournament entry, for the add and modify commands.
 #include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
 #include <QDialog>
+#include <QPoint>
 
 class QPushButton;
 
@@ -30,6 +32,10 @@ class TFormAddGame : public QDialog {
 
     bool ClearOnShow = true;
 
+    // Every showing goes through here: FormShow, then the modal loop, the same on every path (the
+    // commands, the validation's showing again, and tests through the modal seam).
+    ModalResult Execute();
+
     // True when the required fields are filled; shows the dialog again until they are or the user
     // cancels (false).
     bool ValidateEntryDialog();
@@ -42,7 +48,16 @@ class TFormAddGame : public QDialog {
     void ButtonAddCurrencyClick();
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    void BuildControls();
+    void CheckDigits(TEdit* edit, bool allowSeparator);
+
+    bool shownBefore_ = false;
+    QPoint lastPos_; // where the dialog stood when it was last hidden
 };
 
 extern TFormAddGame* FormAddGame;

@@ -1,0 +1,384 @@
+// The add, modify and delete commands: the cells and numbers they write, the files they save, and what
+// a refused or cancelled command leaves alone.
+#include "FormsFixture.h"
+#include "platform/core/Exception.h"
+#include "platform/core/SafeFile.h"
+#include "records/DataFiles.h"
+#include "records/EntryTable.h"
+#include <QAction>
+#include <QTest>
+#include <cstring>
+
+namespace {
+// What a showing of the entry dialog puts into its fields.
+struct Fields {
+    AnsiString type = "Sit and Go", buyIn = "10", rake = "1", currency = "US$", entrants = "9", itm = "3";
+    QDate date{2026, 3, 15};
+    AnsiString placed = "2", prize = "36", time = "75", remark;
+};
+
+// An entry as the data files hold it.
+struct StoredEntry {
+    std::vector<AnsiString> texts;
+    EntryAmounts amounts;
+    EntryCounts counts;
+};
+
+int32_t Packed(QDate date) {
+    return DateTimeToFileDate(TDateTime{date, QTime(0, 0)});
+}
+
+StoredEntry Stored(const char* type, int32_t packed, const char* remark = "") {
+    StoredEntry e;
+    e.texts = {"7/1/2006", type, "10.00 + 1 US$", "10", "3", "2", "36.50 US$", "50 mins", remark};
+    e.amounts = {10, 1, 36.5, 50};
+    e.counts = {packed, 10, 3, 2};
+    return e;
+}
+
+std::string Record(const EntryAmounts& a, const EntryCounts& c) {
+    std::string bytes(64, '\0');
+    std::memcpy(bytes.data(), &a, 32);
+    std::memcpy(bytes.data() + 32, &c, 32);
+    return bytes;
+}
+
+class CommandsTest : public FormsTest {
+  protected:
+    TStringGrid& Master() { return Saver->StringGrid1; }
+    TStringGrid& View() { return FormRevivEvazirirMain->ViewTable; }
+
+    // The data files that the program finds at its start.
+    void WriteEntries(const std::vector<StoredEntry>& entries) {
+        TStringGrid master(ColumnCount, 2);
+        for (const StoredEntry& e : entries) {
+            AnsiString texts[ColumnCount];
+            for (int c = 0; c < ColumnCount; ++c)
+                texts[c] = e.texts[size_t(c)];
+            auto record = std::make_unique<EntryRecord>();
+            record->amounts = e.amounts;
+            record->counts = e.counts;
+            AppendMasterRow(master, texts, std::move(record));
+        }
+        std::string text, binary;
+        SerializeEntries(master, text, binary);
+        ReleaseEntries(master);
+        WriteFile("dados.kvr", text);
+        WriteFile("dados.kvb", binary);
+    }
+
+    // The texts of a master row as one line of the text file, without its line end.
+    std::string Line(int row) {
+        std::string line;
+        for (int c = 0; c < ColumnCount; ++c)
+            line += Master().Cells(c, row) + "|";
+        return line;
+    }
+
+    // A showing of the entry dialog that puts `f` into its fields and closes with `result`.
+    void NextShowing(const Fields& f, ModalResult result = ModalResult::OK) {
+        modalSteps.push_back([f, result](QDialog& dialog) {
+            auto& d = static_cast<TFormAddGame&>(dialog);
+            EXPECT_EQ(&d, FormAddGame);
+            d.ComboTourneyType->SetText(f.type);
+            d.EditBuyIn1->SetText(f.buyIn);
+            d.EditBuyIn2->SetText(f.rake);
+            d.ComboCoin->SetText(f.currency);
+            d.EditEntrants->SetText(f.entrants);
+            d.EditITM->SetText(f.itm);
+            d.DateTimePicker1->SetDate(f.date);
+            d.EditPlaced->SetText(f.placed);
+            d.EditPrize->SetText(f.prize);
+            d.EditTime->SetText(f.time);
+            d.EditOBS->SetText(f.remark);
+            return result;
+        });
+    }
+
+    // A showing that leaves every field as the command preset it.
+    void NextShowingUntouched(ModalResult result, std::function<void(TFormAddGame&)> check = {}) {
+        modalSteps.push_back([result, check](QDialog& dialog) {
+            if (check) check(static_cast<TFormAddGame&>(dialog));
+            return result;
+        });
+    }
+
+    void Add(const Fields& f) {
+        NextShowing(f);
+        FormRevivEvazirirMain->Addtournament1->trigger();
+    }
+
+    // A right click on a row of the grid, as the context menu records it.
+    void ContextMenuOn(int viewRow) {
+        TGridView* grid = FormRevivEvazirirMain->StringGrid1;
+        const QRect cell = grid->visualRect(grid->model()->index(viewRow - 1, 0));
+        const QPoint pos = grid->viewport()->mapTo(grid, cell.center());
+        ASSERT_EQ(grid->GridRowAt(pos), viewRow);
+        bool handled = false;
+        FormRevivEvazirirMain->StringGrid1ContextPopup(pos, handled);
+    }
+
+    std::vector<std::string> ErrorBoxes() const {
+        std::vector<std::string> texts;
+        for (const MessageBoxRequest& m : messages)
+            if (m.title == "Kelvorn") texts.push_back(m.text);
+        return texts;
+    }
+};
+
+TEST_F(CommandsTest, AddWritesTheCellsAsTypedAndTheNumbersConverted) {
+    Start();
+    Fields f;
+    f.itm = "007";
+    f.prize = "36.50";
+    f.remark = "final table";
+    Add(f);
+
+    EXPECT_EQ(modalTitles, std::vector<std::string>{"Add Tournament"});
+    ASSERT_EQ(EntryCount(Master()), 1);
+    EXPECT_EQ(Line(1), "3/15/2026|Sit and Go|10 + 1 US$|9|007|2|36.50 US$|75 mins|final table|");
+    const EntryRecord* record = RecordOf(Master(), 1);
+    const EntryCounts counts{Packed(QDate(2026, 3, 15)), 9, 7, 2};
+    EXPECT_EQ(Record(record->amounts, record->counts), Record({10, 1, 36.5, 75}, counts));
+    EXPECT_EQ(record->masterRow, 1);
+
+    EXPECT_EQ(ReadFile("dados.kvr"), Line(1) + "\r\n");
+    EXPECT_EQ(ReadFile("dados.kvb"), Record({10, 1, 36.5, 75}, counts));
+    EXPECT_EQ(View().RowCount(), 3);
+    EXPECT_EQ(RecordOf(View(), 1), record);
+    EXPECT_EQ(FormRevivEvazirirMain->LabelGames->Caption(), "1");
+}
+
+TEST_F(CommandsTest, EntryThatTheFiltersHideIsStoredAndSavedButNotShown) {
+    Start();
+    FormRevivEvazirirMain->ComboTourneyType->SetText("Live tournament");
+    FormRevivEvazirirMain->CheckTourneyTypeFilter->SetChecked(true);
+    Add(Fields());
+
+    EXPECT_EQ(EntryCount(Master()), 1);
+    EXPECT_EQ(ReadFile("dados.kvr"), Line(1) + "\r\n");
+    EXPECT_EQ(ReadFile("dados.kvb").size(), 64u);
+    EXPECT_EQ(View().RowCount(), 2);
+    EXPECT_EQ(FormRevivEvazirirMain->LabelGames->Caption(), "0");
+}
+
+TEST_F(CommandsTest, EmptyPrizeOutOfTheMoneyStandsForNothingWon) {
+    Start();
+    Fields f;
+    f.placed = "7";
+    f.prize = " ";
+    f.time = "90";
+    Add(f);
+
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(EntryCount(Master()), 1);
+    EXPECT_EQ(Master().Cells(ColPrize, 1), "0 US$");
+    EXPECT_EQ(RecordOf(Master(), 1)->amounts.prize, 0.0);
+}
+
+TEST_F(CommandsTest, ModifyPresetsTheDialogFromTheEntryWithTodayForAPackedDateThatNamesNoDate) {
+    const int32_t withTime = Packed(QDate(2006, 7, 1)) | (20 << 11 | 5 << 5 | 23); // 20:05:46
+    const int32_t month13 = (26 << 9 | 13 << 5 | 1) << 16;
+    WriteEntries({Stored("Sit and Go", withTime, "first"), Stored("Online tournament", 0),
+                  Stored("Live tournament", month13)});
+    Start();
+    FormAddGame->ComboCoin->SetText("R$");
+    const std::string files = ReadFile("dados.kvr") + ReadFile("dados.kvb");
+
+    const TDateTime today{now.date(), QTime(0, 0)};
+    const TDateTime expected[] = {{QDate(2006, 7, 1), QTime(20, 5, 46)}, today, today};
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        ContextMenuOn(row);
+        NextShowingUntouched(ModalResult::Cancel, [&, row](TFormAddGame& d) {
+            EXPECT_FALSE(d.ClearOnShow);
+            EXPECT_EQ(d.DateTimePicker1->Value(), expected[row - 1]);
+            EXPECT_EQ(d.ComboTourneyType->Text(), Master().Cells(ColType, row));
+            EXPECT_EQ(d.EditBuyIn1->Text(), "10");
+            EXPECT_EQ(d.EditBuyIn2->Text(), "1");
+            EXPECT_EQ(d.ComboCoin->Text(), "R$") << "the entry's currency is not read back";
+            EXPECT_EQ(d.EditEntrants->Text(), "10");
+            EXPECT_EQ(d.EditITM->Text(), "3");
+            EXPECT_EQ(d.EditPlaced->Text(), "2");
+            EXPECT_EQ(d.EditPrize->Text(), "36.5");
+            EXPECT_EQ(d.EditTime->Text(), "50");
+            EXPECT_EQ(d.EditOBS->Text(), Master().Cells(ColRemarks, row));
+        });
+        FormRevivEvazirirMain->Modify1->trigger();
+    }
+    EXPECT_EQ(modalTitles, std::vector<std::string>(3, "Modify Tournament Entry"));
+    EXPECT_EQ(ReadFile("dados.kvr") + ReadFile("dados.kvb"), files) << "a cancelled modify writes nothing";
+}
+
+TEST_F(CommandsTest, ModifyConfirmedUntouchedRebuildsTheCellsFromTheNumbersAndTheDialogsCurrency) {
+    WriteEntries({Stored("Sit and Go", 0, "final table")});
+    Start();
+    FormAddGame->ComboCoin->SetText("R$");
+    SetUserLocale(UserLocale{'.', QStringLiteral("d.M.yyyy")});
+    ContextMenuOn(1);
+    NextShowingUntouched(ModalResult::OK);
+    FormRevivEvazirirMain->Modify1->trigger();
+
+    ASSERT_EQ(EntryCount(Master()), 1);
+    EXPECT_EQ(Line(1), "17.12.2026|Sit and Go|10 + 1 R$|10|3|2|36.5 R$|50 mins|final table|");
+    const EntryCounts counts{Packed(QDate(2026, 12, 17)), 10, 3, 2};
+    EXPECT_EQ(ReadFile("dados.kvr"), Line(1) + "\r\n");
+    EXPECT_EQ(ReadFile("dados.kvb"), Record({10, 1, 36.5, 50}, counts));
+    EXPECT_EQ(View().Cells(ColPrize, 1), "36.5 R$") << "the view is rebuilt";
+}
+
+TEST_F(CommandsTest, NewAddAfterAModifyStartsWithItsValuesAndEmptyResultFields) {
+    StoredEntry e = Stored("Live tournament", Packed(QDate(2006, 7, 1)), "x");
+    e.texts[ColEntrants] = "180";
+    e.texts[ColITM] = "18";
+    e.amounts = {55, 5, 300, 200};
+    WriteEntries({e});
+    Start();
+    for (ModalResult modifyResult : {ModalResult::Cancel, ModalResult::OK}) {
+        ContextMenuOn(1);
+        NextShowingUntouched(modifyResult);
+        FormRevivEvazirirMain->Modify1->trigger();
+        NextShowingUntouched(ModalResult::Cancel, [](TFormAddGame& d) {
+            EXPECT_EQ(d.ComboTourneyType->Text(), "Live tournament");
+            EXPECT_EQ(d.EditBuyIn1->Text(), "55");
+            EXPECT_EQ(d.EditBuyIn2->Text(), "5");
+            EXPECT_EQ(d.EditEntrants->Text(), "180");
+            EXPECT_EQ(d.EditITM->Text(), "18");
+            EXPECT_EQ(d.DateTimePicker1->Value().date, QDate(2006, 7, 1));
+            for (TEdit* edit : {d.EditPlaced, d.EditPrize, d.EditTime, d.EditOBS})
+                EXPECT_EQ(edit->Text(), "");
+        });
+        FormRevivEvazirirMain->Addtournament1->trigger();
+    }
+    EXPECT_EQ(EntryCount(Master()), 1);
+}
+
+TEST_F(CommandsTest, DeleteAsksFirstAndTheLastEntryGoneLeavesEmptyFiles) {
+    WriteEntries({Stored("Sit and Go", 0)});
+    Start();
+    ContextMenuOn(1);
+    messageAnswers = {ModalResult::No};
+    FormRevivEvazirirMain->Delete1->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Are you sure you want to permanently remove this tournament entry?");
+    EXPECT_EQ(messages[0].title, "Confirm deletion");
+    EXPECT_EQ(messages[0].buttons, MessageBoxRequest::YesNo);
+    EXPECT_EQ(messages[0].icon, MessageBoxRequest::None);
+    EXPECT_EQ(EntryCount(Master()), 1) << "No keeps the entry";
+
+    messageAnswers = {ModalResult::Yes};
+    FormRevivEvazirirMain->Delete1->trigger();
+    EXPECT_EQ(Master().RowCount(), 2);
+    EXPECT_EQ(View().RowCount(), 2);
+    EXPECT_EQ(ReadFile("dados.kvr"), "");
+    EXPECT_EQ(ReadFile("dados.kvb"), "");
+}
+
+TEST_F(CommandsTest, ModifyAndDeleteActOnTheEntryTheContextMenuWasOpenedOn) {
+    WriteEntries({Stored("Sit and Go", 0, "A"), Stored("Live tournament", 0, "B"),
+                  Stored("Live tournament", 0, "C"), Stored("Sit and Go", 0, "D")});
+    Start();
+    ContextMenuOn(3); // C
+    FormRevivEvazirirMain->ComboTourneyType->SetText("Live tournament");
+    FormRevivEvazirirMain->CheckTourneyTypeFilter->SetChecked(true); // C is now shown in row 2
+    FormRevivEvazirirMain->Delete1->trigger();
+    ASSERT_EQ(EntryCount(Master()), 3);
+    EXPECT_EQ(Master().Cells(ColRemarks, 3), "D");
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_EQ(RecordOf(Master(), row)->masterRow, row);
+
+    FormRevivEvazirirMain->CheckTourneyTypeFilter->SetChecked(false);
+    ContextMenuOn(3); // D, now in master row 3
+    Fields f;
+    f.type = "Sit and Go";
+    f.remark = "D modified";
+    NextShowing(f);
+    FormRevivEvazirirMain->Modify1->trigger();
+    EXPECT_EQ(Master().Cells(ColRemarks, 3), "D modified");
+    EXPECT_EQ(Master().Cells(ColRemarks, 2), "B");
+}
+
+TEST_F(CommandsTest, ShortcutsDoNothingWithoutAnEntryUnderTheContextMenu) {
+    WriteEntries({Stored("Sit and Go", 0, "A"), Stored("Sit and Go", 0, "B")});
+    Start();
+    TGridView* grid = FormRevivEvazirirMain->StringGrid1;
+    grid->setFocus();
+    const std::string files = ReadFile("dados.kvr") + ReadFile("dados.kvb");
+    QTest::keyClick(grid, Qt::Key_M, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_TRUE(modalTitles.empty());
+    EXPECT_TRUE(messages.empty());
+
+    // Once the entry under the context menu is deleted, Del finds nothing more to remove.
+    ContextMenuOn(2);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(EntryCount(Master()), 1);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QTest::keyClick(grid, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(modalTitles.empty());
+    EXPECT_EQ(EntryCount(Master()), 1);
+    EXPECT_EQ(Master().Cells(ColRemarks, 1), "A");
+}
+
+TEST_F(CommandsTest, ValueThatDoesNotConvertChangesAndWritesNothing) {
+    struct Case {
+        AnsiString Fields::*field;
+        const char* text;
+        const char* message; // the first value in the order of conversion that fails
+    };
+    const Case cases[] = {
+        {&Fields::buyIn, "1.2.3", "'1.2.3' is not a valid floating point value."},
+        {&Fields::rake, "", "'' is not a valid floating point value."},
+        {&Fields::prize, ".", "'.' is not a valid floating point value."},
+        {&Fields::time, " 1.. ", "'1..' is not a valid floating point value."},
+        {&Fields::entrants, "", "'' is not a valid integer value."},
+        {&Fields::itm, "2147483648", "'2147483648' is not a valid integer value."},
+    };
+    WriteEntries({Stored("Sit and Go", 0)});
+    Start();
+    const std::string files = ReadFile("dados.kvr") + ReadFile("dados.kvb");
+    const std::string line = Line(1);
+    const EntryRecord before = *RecordOf(Master(), 1);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Fields f;
+        f.*c.field = c.text;
+        if (c.field != &Fields::entrants && c.field != &Fields::itm)
+            f.entrants = "x"; // converted after every decimal number: it must not be the one reported
+        f.placed = "5";
+
+        messages.clear();
+        Add(f);
+        ContextMenuOn(1);
+        NextShowing(f);
+        FormRevivEvazirirMain->Modify1->trigger();
+
+        EXPECT_EQ(ErrorBoxes(), std::vector<std::string>(2, c.message));
+        ASSERT_EQ(EntryCount(Master()), 1);
+        EXPECT_EQ(Line(1), line);
+        EXPECT_EQ(Record(RecordOf(Master(), 1)->amounts, RecordOf(Master(), 1)->counts),
+                  Record(before.amounts, before.counts));
+        EXPECT_EQ(View().RowCount(), 3);
+        EXPECT_EQ(ReadFile("dados.kvr") + ReadFile("dados.kvb"), files);
+    }
+}
+
+TEST_F(CommandsTest, SaveThatFailsIsReportedAndTheEntryStaysInMemory) {
+    Start();
+    SetFileFaultHook([](const std::string& step) {
+        if (step.rfind("commit", 0) == 0) throw EFileError("No space left on device");
+    });
+    Add(Fields());
+    SetFileFaultHook({});
+
+    const std::vector<std::string> errors = ErrorBoxes();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("The entries could not be saved and stay in memory only.", 0), 0u) << errors[0];
+    EXPECT_EQ(EntryCount(Master()), 1);
+    EXPECT_EQ(View().RowCount(), 3);
+    EXPECT_FALSE(FileExists("dados.kvr"));
+}
+} // namespace
