@@ -352,6 +352,11 @@ void TDateTimePicker::SetDate(const QDate& date) {
     setDate(date);
 }
 
+// Tab leaves the picker, as from any other field, rather than stepping through the date's parts.
+bool TDateTimePicker::focusNextPrevChild(bool next) {
+    return QWidget::focusNextPrevChild(next);
+}
+
 // ---------------------------------------------------------------------------------------------
 // TMemo
 

@@ -120,6 +120,9 @@ class TDateTimePicker : public QDateEdit {
     // The user changed the date.
     std::function<void(TDateTimePicker*)> OnChange;
 
+  protected:
+    bool focusNextPrevChild(bool next) override;
+
   private:
     QTime time_{0, 0};
     int programChange_ = 0;

@@ -370,6 +370,14 @@ TEST_F(ControlsTest, PickerSetDateKeepsTheTimeOfDayAndFiresNothing) {
     EXPECT_EQ(changes, 1);
 }
 
+TEST_F(ControlsTest, TabLeavesThePickerForTheNextField) {
+    auto* picker = Add<TDateTimePicker>();
+    auto* next = Add<TEdit>();
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+}
+
 TEST_F(ControlsTest, PickerTakesDatesOutsideThePackedRange) {
     auto* picker = Add<TDateTimePicker>();
     for (QDate date : {QDate(1601, 1, 1), QDate(1979, 12, 31), QDate(2108, 1, 1), QDate(9999, 12, 31)}) {
