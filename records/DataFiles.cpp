@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,17 +13,6 @@ static_assert(std::endian::native == std::endian::little, "the binary file is li
 
 namespace {
 constexpr size_t kRecordSize = 64;
-
-size_t CountLines(std::string_view text) {
-    size_t lines = 0, pos = 0;
-    while (pos < text.size()) {
-        const void* nl = std::memchr(text.data() + pos, '\n', text.size() - pos);
-        ++lines;
-        if (!nl) break;
-        pos = size_t(static_cast<const char*>(nl) - text.data()) + 1;
-    }
-    return lines;
-}
 
 std::string FileName(const std::string& path) {
     auto slash = path.rfind('/');
@@ -35,45 +23,31 @@ std::string Plural(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// A data file's bytes, mapped from the page cache where possible: copying a million entries'
-// files into fresh memory costs more than parsing them.
-class FileBytes {
-  public:
-    FileBytes() = default;
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
-    ~FileBytes() {
-        if (map_) munmap(map_, size_);
-    }
-
-    // Same contract as ReadWholeFile: false when the file does not exist.
-    bool Load(const std::string& path) {
-        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            struct stat st{};
-            if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-                void* p = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-                if (p != MAP_FAILED) {
-                    map_ = p;
-                    size_ = size_t(st.st_size);
-                }
+// Calls `line` with each line of a file (its line end, LF, left off), reading it in pieces.
+// Stops early when `line` returns false; returns the number of lines passed.
+template <class F> size_t ForEachLine(FileReader& file, F&& line) {
+    std::string piece(size_t(1) << 20, '\0'), carry;
+    size_t count = 0;
+    while (size_t n = file.Read(piece.data(), piece.size())) {
+        std::string_view rest(piece.data(), n);
+        for (size_t nl; (nl = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(nl + 1)) {
+            ++count;
+            if (carry.empty()) {
+                if (!line(rest.substr(0, nl))) return count;
+            } else {
+                carry.append(rest.substr(0, nl));
+                if (!line(std::string_view(carry))) return count;
+                carry.clear();
             }
-            close(fd);
-            if (map_) return true;
         }
-        // Missing, empty, no plain file or not mappable: read it, with the usual errors.
-        return ReadWholeFile(path, copy_);
+        carry.append(rest);
     }
-
-    std::string_view View() const {
-        return map_ ? std::string_view(static_cast<const char*>(map_), size_) : std::string_view(copy_);
+    if (!carry.empty()) {
+        ++count;
+        line(std::string_view(carry));
     }
-
-  private:
-    void* map_ = nullptr;
-    size_t size_ = 0;
-    std::string copy_;
-};
+    return count;
+}
 } // namespace
 
 DataFiles::DataFiles(std::string folder) : folder_(std::move(folder)) {}
@@ -87,69 +61,97 @@ std::string DataFiles::KeepCopy(const std::string& path, std::string_view conten
 
 AnsiString DataFiles::LoadData(TStringGrid& master) {
     const std::string textPath = TextPath(), binPath = BinaryPath();
-    FileBytes textFile, binaryFile;
+    FileReader textFile, binaryFile;
     bool hasText = false, hasBinary = false;
     std::string unreadable;
     try {
-        hasText = textFile.Load(textPath);
+        hasText = textFile.Open(textPath);
     } catch (const Exception& e) {
         unreadable = e.Message();
     }
     try {
-        hasBinary = binaryFile.Load(binPath);
+        hasBinary = binaryFile.Open(binPath);
     } catch (const Exception& e) {
         unreadable += (unreadable.empty() ? "" : "; ") + e.Message();
     }
-    if (!unreadable.empty()) {
-        blocked_ = "The entries are not saved, so that the data files that could not be read at start-up "
-                   "are not replaced unread (" + unreadable + ")";
-        return "No entries were loaded: " + unreadable +
-               ". Until the program is started again with readable files, changes to the entries are "
-               "kept in memory only and the files are left as they are.";
-    }
+    if (!unreadable.empty()) return RefuseUnreadable(unreadable);
     if (!hasText && !hasBinary) return {};
-    const std::string_view text = textFile.View(), binary = binaryFile.View();
 
-    const size_t lines = CountLines(text);
-    const size_t records = binary.size() / kRecordSize;
     std::string problem;
-    if (hasText != hasBinary) {
-        if ((hasText ? text : binary).empty()) return {}; // an empty lone file holds nothing to lose
-        problem = "Only " + FileName(hasText ? textPath : binPath) + " was found, without " +
-                  FileName(hasText ? binPath : textPath) + ".";
-    } else if (records < lines || binary.size() % kRecordSize != 0) {
-        problem = FileName(textPath) + " lists " + Plural(lines, "entry", "entries") + ", but " +
-                  FileName(binPath) + " holds the numbers of " +
-                  (binary.size() % kRecordSize ? "about " : "") + Plural(records, "entry", "entries") +
-                  (binary.size() % kRecordSize ? " and ends in a damaged piece" : "") +
-                  ": the two files do not belong together.";
-    }
-    if (!problem.empty()) {
-        const std::string stamp = Now().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
-        std::string kept;
-        try {
-            if (hasText) kept += "\"" + KeepCopy(textPath, text, stamp) + "\"";
-            if (hasBinary) kept += (kept.empty() ? "\"" : " and \"") + KeepCopy(binPath, binary, stamp) + "\"";
-        } catch (const Exception& e) {
-            blocked_ = "The entries are not saved, so that the data files found at start-up are not replaced "
-                       "(no copy of them could be kept: " + e.Message() + ")";
-            return problem + " No entries were loaded, and no copy of the files could be kept (" + e.Message() +
-                   "), so changes to the entries are kept in memory only and the files are left as they are.";
+    try {
+        if (hasText != hasBinary) {
+            if ((hasText ? textFile : binaryFile).Size() == 0) return {}; // a lone empty file holds nothing to lose
+            problem = "Only " + FileName(hasText ? textPath : binPath) + " was found, without " +
+                      FileName(hasText ? binPath : textPath) + ".";
+        } else {
+            const size_t records = binaryFile.Size() / kRecordSize;
+            const bool damaged = binaryFile.Size() % kRecordSize != 0;
+            size_t lines = 0;
+            if (damaged) {
+                lines = ForEachLine(textFile, [](std::string_view) { return true; });
+            } else {
+                lines = ParseEntries(textFile, binaryFile, records, master);
+            }
+            if (damaged || lines > records) {
+                problem = FileName(textPath) + " lists " + Plural(lines, "entry", "entries") + ", but " +
+                          FileName(binPath) + " holds the numbers of " + (damaged ? "about " : "") +
+                          Plural(records, "entry", "entries") + (damaged ? " and ends in a damaged piece" : "") +
+                          ": the two files do not belong together.";
+            }
         }
-        return problem + " No entries were loaded. The files found are kept as " + kept +
-               "; the next change of the entries writes new data files.";
+    } catch (const Exception& e) {
+        ReleaseEntries(master);
+        return RefuseUnreadable(e.Message());
     }
+    if (problem.empty()) return {};
+    ReleaseEntries(master);
 
-    // Both files agree: line i and record i make the entry of master row i.
+    const std::string stamp = Now().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+    std::string kept;
+    try {
+        std::string content;
+        if (hasText && ReadWholeFile(textPath, content)) kept += "\"" + KeepCopy(textPath, content, stamp) + "\"";
+        if (hasBinary && ReadWholeFile(binPath, content))
+            kept += (kept.empty() ? "\"" : " and \"") + KeepCopy(binPath, content, stamp) + "\"";
+    } catch (const Exception& e) {
+        blocked_ = "The entries are not saved, so that the data files found at start-up are not replaced "
+                   "(no copy of them could be kept: " + e.Message() + ")";
+        return problem + " No entries were loaded, and no copy of the files could be kept (" + e.Message() +
+               "), so changes to the entries are kept in memory only and the files are left as they are.";
+    }
+    return problem + " No entries were loaded. The files found are kept as " + kept +
+           "; the next change of the entries writes new data files.";
+}
+
+AnsiString DataFiles::RefuseUnreadable(const std::string& reason) {
+    blocked_ = "The entries are not saved, so that the data files that could not be read at start-up "
+               "are not replaced unread (" + reason + ")";
+    return "No entries were loaded: " + reason +
+           ". Until the program is started again with readable files, changes to the entries are "
+           "kept in memory only and the files are left as they are.";
+}
+
+// Line i and record i make the entry of master row i. Fills the rows while there are records for
+// them and counts every line; returns the number of lines.
+size_t DataFiles::ParseEntries(FileReader& textFile, FileReader& binaryFile, size_t records, TStringGrid& master) {
     master.BeginUpdate();
-    master.SetRowCount(int(lines) + 2);
+    master.SetRowCount(int(std::min<size_t>(records, INT32_MAX - 2)) + 2); // cut to the lines at the end
+    std::string block;
+    size_t inBlock = 0, usedInBlock = 0;
+    size_t row = 0;
     std::string_view fields[ColumnCount];
-    size_t pos = 0;
-    for (size_t i = 1; i <= lines; ++i) {
-        const void* nl = std::memchr(text.data() + pos, '\n', text.size() - pos);
-        size_t end = nl ? size_t(static_cast<const char*>(nl) - text.data()) : text.size();
-        std::string_view line(text.data() + pos, end - pos);
-        pos = end + 1;
+    const size_t lines = ForEachLine(textFile, [&](std::string_view line) {
+        if (row == records) return true; // more lines than records: only counted
+        if (usedInBlock == inBlock) {
+            block.resize(kRecordSize * 4096);
+            inBlock = binaryFile.Read(block.data(), block.size()) / kRecordSize;
+            usedInBlock = 0;
+            if (inBlock == 0) {
+                records = row; // the file was cut short since it was opened
+                return true;
+            }
+        }
+        ++row;
         for (auto& f : fields) f = {};
         size_t start = 0;
         for (int k = 0; k < ColumnCount; ++k) {
@@ -158,15 +160,18 @@ AnsiString DataFiles::LoadData(TStringGrid& master) {
             if (bar == std::string_view::npos) break;
             start = bar + 1;
         }
-        master.SetRowTexts(int(i), fields);
+        master.SetRowTexts(int(row), fields);
         auto* record = new EntryRecord;
-        std::memcpy(&record->amounts, binary.data() + (i - 1) * kRecordSize, 32);
-        std::memcpy(&record->counts, binary.data() + (i - 1) * kRecordSize + 32, 32);
-        record->masterRow = int32_t(i);
-        master.SetObject(0, int(i), record);
-    }
+        const char* bytes = block.data() + usedInBlock++ * kRecordSize;
+        std::memcpy(&record->amounts, bytes, 32);
+        std::memcpy(&record->counts, bytes + 32, 32);
+        record->masterRow = int32_t(row);
+        master.SetObject(0, int(row), record);
+        return true;
+    });
+    master.SetRowCount(int(row) + 2);
     master.EndUpdate();
-    return {};
+    return lines;
 }
 
 void SerializeEntries(const TStringGrid& master, std::string& text, std::string& binary) {

@@ -1,6 +1,7 @@
 #pragma once
 // The two data files: "dados.kvr", one line of nine texts per entry, and "dados.kvb",
 // one 64-byte record of numbers per entry, in master-table order.
+#include "platform/core/SafeFile.h"
 #include "records/EntryTable.h"
 #include <string>
 
@@ -26,6 +27,8 @@ class DataFiles {
     const AnsiString& SaveBlockedReason() const { return blocked_; }
 
   private:
+    AnsiString RefuseUnreadable(const std::string& reason);
+    size_t ParseEntries(FileReader& textFile, FileReader& binaryFile, size_t records, TStringGrid& master);
     std::string KeepCopy(const std::string& path, std::string_view content, const std::string& stamp);
 
     std::string folder_;

@@ -1,5 +1,6 @@
 #include "platform/core/SafeFile.h"
 #include "platform/core/Exception.h"
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -87,31 +88,45 @@ void ReplaceFile(const std::string& path, std::string_view content) {
     writer.Commit();
 }
 
-bool ReadWholeFile(const std::string& path, std::string& content) {
-    content.clear();
-    int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) {
+FileReader::~FileReader() {
+    if (fd_ >= 0) close(fd_);
+}
+
+bool FileReader::Open(const std::string& path) {
+    path_ = path;
+    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
         if (errno == ENOENT) return false;
         Fail(path, "open", errno);
     }
     struct stat st{};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
-        Fail(path, "read", EISDIR);
-    }
-    if (st.st_size > 0) content.reserve(size_t(st.st_size));
-    char buf[1 << 16];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0) {
+    if (fstat(fd_, &st) != 0) Fail(path, "read", errno);
+    if (S_ISDIR(st.st_mode)) Fail(path, "read", EISDIR);
+    size_ = st.st_size > 0 ? size_t(st.st_size) : 0;
+    return true;
+}
+
+size_t FileReader::Read(char* buffer, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t got = read(fd_, buffer + done, std::min(n - done, size_t(INT_MAX)));
+        if (got < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
-            close(fd);
-            Fail(path, "read", err);
+            Fail(path_, "read", errno);
         }
-        if (n == 0) break;
-        content.append(buf, size_t(n));
+        if (got == 0) break;
+        done += size_t(got);
     }
-    close(fd);
+    return done;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content) {
+    content.clear();
+    FileReader file;
+    if (!file.Open(path)) return false;
+    content.resize(file.Size());
+    content.resize(file.Read(content.data(), content.size()));
+    char more[1 << 16]; // the file may have grown since it was opened
+    while (size_t n = file.Read(more, sizeof more)) content.append(more, n);
     return true;
 }

@@ -25,6 +25,26 @@ class SafeFileWriter {
 // Writes `content` to `path` through a SafeFileWriter.
 void ReplaceFile(const std::string& path, std::string_view content);
 
+// A file read from its start in pieces, so that a large file needs no copy of itself in memory.
+class FileReader {
+  public:
+    FileReader() = default;
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // False when the file does not exist; raises EFileError when it exists but cannot be read.
+    bool Open(const std::string& path);
+    size_t Size() const { return size_; } // when opened
+    // Reads up to n bytes; fewer only at the end of the file. Raises EFileError on a failure.
+    size_t Read(char* buffer, size_t n);
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+    size_t size_ = 0;
+};
+
 // Reads a whole file. Raises EFileError when it exists but cannot be read;
 // returns false when it does not exist.
 bool ReadWholeFile(const std::string& path, std::string& content);
