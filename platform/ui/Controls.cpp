@@ -207,12 +207,18 @@ void TEdit::dropEvent(QDropEvent* event) {
 
 void TEdit::contextMenuEvent(QContextMenuEvent* event) {
     std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    // The menu's Undo and Redo are known by what they are wired to, which is cut here; Qt names
+    // them only in some versions and wires them in one of two ways.
+    auto unwire = [this](QAction* action, void (QLineEdit::*slot)(), const char* slotSignature) {
+        bool byPointer = disconnect(action, &QAction::triggered, this, slot);
+        bool byName = disconnect(action, SIGNAL(triggered()), this, slotSignature);
+        return byPointer || byName;
+    };
     for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String("edit-undo")) {
-            disconnect(action, &QAction::triggered, this, nullptr);
+        if (unwire(action, &QLineEdit::undo, SLOT(undo()))) {
             action->setEnabled(CanUndo() && !isReadOnly());
             connect(action, &QAction::triggered, this, [this] { Guarded([&] { Undo(); }); });
-        } else if (action->objectName() == QLatin1String("edit-redo")) {
+        } else if (unwire(action, &QLineEdit::redo, SLOT(redo()))) {
             action->setVisible(false);
         }
     }

@@ -5,6 +5,7 @@
 #include "platform/ui/Dialogs.h"
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -31,17 +32,21 @@ void Paste(QWidget* w, const QString& text) {
     QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
 }
 
-// Acts on the next modal widget once its own event loop runs.
-void WhenModalShows(std::function<void(QWidget*)> act) {
+// Acts on the next modal widget (or popup menu) once its own event loop runs.
+void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act) {
     auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, find, act] {
+        if (QWidget* shown = find()) {
             poll->stop();
             poll->deleteLater();
-            act(modal);
+            act(shown);
         }
     });
     poll->start(5);
+}
+
+void WhenModalShows(std::function<void(QWidget*)> act) {
+    WhenShown(&QApplication::activeModalWidget, act);
 }
 
 // The controls live in a shown, active window; message boxes are answered here.
@@ -167,6 +172,30 @@ TEST_F(ControlsTest, EditCtrlZUndoesOnlyTheLastChangeOnce) {
     edit->Undo();
     EXPECT_EQ(edit->Text(), "abd");
     EXPECT_EQ(changes, 5);
+}
+
+TEST_F(ControlsTest, EditContextMenuOffersTheOneStepUndoAndNoRedo) {
+    auto* edit = Add<TEdit>();
+    int changes = 0;
+    edit->OnChange = [&](TEdit*) { ++changes; };
+    QTest::keyClicks(edit, "abc");
+
+    QStringList offered;
+    WhenShown(&QApplication::activePopupWidget, [&](QWidget* popup) {
+        for (QAction* action : popup->actions()) {
+            if (!action->isVisible() || action->isSeparator()) continue;
+            offered.append(action->text().section(QLatin1Char('\t'), 0, 0));
+            if (offered.back() == QLatin1String("&Undo")) action->trigger();
+        }
+        popup->close();
+    });
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &request);
+
+    EXPECT_EQ(edit->Text(), "ab");
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(offered.contains(QLatin1String("&Undo")), true);
+    EXPECT_EQ(offered.contains(QLatin1String("&Redo")), false);
 }
 
 TEST_F(ControlsTest, EditSetTextIsAChangeUnlessTheTextIsTheSame) {
