@@ -50,9 +50,11 @@ AnsiString ToAnsi(const QString& text) {
     return out;
 }
 
-bool HoldsAll(const QString& text, bool forbidPipe) {
+bool HoldsAll(const QString& text, bool forbidPipe, bool oneLine = false) {
     for (char32_t ch : text.toUcs4()) {
         if (!AnsiByteOf(ch) || (forbidPipe && ch == U'|')) return false;
+        // A line break in a one-line text would split its entry's line in the data file.
+        if (oneLine && (ch == U'\r' || ch == U'\n')) return false;
     }
     return true;
 }
@@ -111,7 +113,7 @@ class TypedTextFilter final : public QValidator {
     State validate(QString& input, int&) const override {
         if (!armed_) return Acceptable;
         armed_ = false;
-        if (HoldsAll(Inserted(lastText_, input), forbidPipe)) return Acceptable;
+        if (HoldsAll(Inserted(lastText_, input), forbidPipe, true)) return Acceptable;
         Beep();
         return Invalid;
     }

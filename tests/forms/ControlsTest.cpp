@@ -225,6 +225,18 @@ const TypedCase kTypedCases[] = {
     {"bar where forbidden", "|", true, ""},
 };
 
+TEST_F(ControlsTest, EditRefusesAPastedLineBreakWithABeep) {
+    auto* edit = Add<TEdit>();
+    edit->SetText("ab");
+    edit->end(false);
+    for (const char* text : {"c\nd", "c\r\nd", "\r"}) {
+        ResetBeepCount();
+        Paste(edit, text);
+        EXPECT_EQ(edit->Text(), "ab") << text;
+        EXPECT_EQ(BeepCount(), 1) << text;
+    }
+}
+
 TEST_F(ControlsTest, EditRefusesTypedCharactersItCannotHoldWithABeep) {
     for (const TypedCase& c : kTypedCases) {
         SCOPED_TRACE(c.what);
