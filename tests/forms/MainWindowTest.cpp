@@ -257,6 +257,39 @@ TEST_F(MainWindowTest, ContextMenuRecordsTheRowAndEnablesItsItemsOnDataRowsOnly)
     EXPECT_FALSE(Main()->Delete1->isEnabled());
 }
 
+// The commands act on the entry the menu was opened on, wherever the rebuilt view now shows it,
+// and on nothing once it is no longer shown: never on another entry that came to that row.
+TEST_F(MainWindowTest, DeleteActsOnTheEntryTheMenuWasOpenedOnAfterTheViewChanged) {
+    WriteEntries({kA, kB, kC});
+    Start();
+    Main()->resize(900, 700);
+    QApplication::processEvents();
+    TGridView* grid = Main()->StringGrid1;
+
+    RightClickAt(RowPoint(1)); // A
+    Main()->ComboTourneyType->SetText("Live tournament");
+    Main()->CheckTourneyTypeFilter->SetChecked(true); // row 1 now shows C; A is hidden
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_TRUE(messages.empty()) << "nothing to confirm: the entry is not shown";
+    EXPECT_EQ(EntryCount(Saver->StringGrid1), 3);
+
+    Main()->CheckTourneyTypeFilter->SetChecked(false);
+    RightClickAt(RowPoint(3)); // C
+    Main()->CheckTourneyTypeFilter->SetChecked(true); // C moves to row 1
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Delete);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "Confirm deletion");
+    Main()->CheckTourneyTypeFilter->SetChecked(false);
+    EXPECT_EQ(ShownTypes(), (std::vector<std::string>{"Sit and Go", "Sit and Go"}));
+
+    // The deleted entry is forgotten: Del again does nothing.
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(EntryCount(Saver->StringGrid1), 2);
+}
+
 TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
     Start();
     struct Item {
