@@ -144,6 +144,22 @@ TEST_F(EntryDialogTest, OpensWithTheTypeFocusedAndTabsThroughTheFieldsInTheirOrd
     EXPECT_EQ(modalTitles, (std::vector<std::string>{"Add Tournament", "Add Tournament"}));
 }
 
+TEST_F(EntryDialogTest, LaterShowingsOpenWhereTheLastOneWasLeft) {
+    QPoint first;
+    modalSteps.push_back([&first](QDialog& dialog) {
+        first = dialog.pos();
+        dialog.move(first + QPoint(40, 30));
+        dialog.setAttribute(Qt::WA_Moved, false); // as when the user drags it: Qt would centre it again
+        return ModalResult::Cancel;
+    });
+    modalSteps.push_back([&first](QDialog& dialog) {
+        EXPECT_EQ(dialog.pos(), first + QPoint(40, 30));
+        return ModalResult::Cancel;
+    });
+    FormRevivEvazirirMain->Addtournament1->trigger();
+    FormRevivEvazirirMain->Addtournament1->trigger();
+}
+
 TEST_F(EntryDialogTest, EachMissingRequiredFieldIsReportedAndTheDialogShownAgainWithEveryValueKept) {
     struct Case {
         const char *placed, *itm, *prize, *time, *message;
