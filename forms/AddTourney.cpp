@@ -7,7 +7,6 @@
 #include "platform/core/Locale.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <algorithm>
 
@@ -199,22 +198,6 @@ void TFormAddGame::BuildControls() {
                         Button1};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
-    DateTimePicker1->installEventFilter(this);
-}
-
-bool TFormAddGame::eventFilter(QObject* watched, QEvent* event) {
-    // The date picker is one stop of the keyboard order: Tab leaves it rather than stepping through
-    // its day, month and year.
-    if (watched == DateTimePicker1 && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-            (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
-            const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
-            focusNextPrevChild(forward);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 ModalResult TFormAddGame::Execute() {

@@ -48,7 +48,6 @@ class TFormAddGame : public QDialog {
     void ButtonAddCurrencyClick();
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
