@@ -3,6 +3,7 @@
 #include "analysis/Filters.h"
 #include "analysis/Statistics.h"
 #include "records/EntryTable.h"
+#include "platform/core/RowMemory.h"
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <string>
@@ -79,7 +80,7 @@ void BM_ApplyFiltersAndStatistics_AllFour(benchmark::State& state) {
 
 size_t HeapInUse() {
     struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd; // small blocks plus the large ones malloc maps on their own
+    return RowMemory::BytesInUse() + m.uordblks + m.hblkhd; // small blocks plus the large ones malloc maps on their own
 }
 
 void BM_TableMemoryPerEntry(benchmark::State& state) {

@@ -2,14 +2,17 @@
 // master table takes.
 //
 // The save is measured three ways: SaveData as the program runs it (with both files synced
-// to disk), SaveNoSync (the same bytes written to two files without fsync, which is what the
-// save costs the program apart from the disk), and Serialize (the bytes alone).
+// to disk), SaveNoSync (the same SaveData with the syncs left out, which is what the save
+// costs the program apart from the disk), and Serialize (the bytes alone, built in memory).
 // The files are in the page cache when LoadData reads them, as at any start-up soon after
 // a save. LoadData fills a table in memory fresh from the system, as at start-up, where the
 // page faults of the table's ~200 MB at a million entries are a large part of the cost; the
 // WarmHeap variant reuses memory that an earlier load left to malloc, leaving the parse alone.
 #include "records/DataFiles.h"
+#include "platform/core/SafeFile.h"
+#include <QDir>
 #include <QTemporaryDir>
+#include "platform/core/RowMemory.h"
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <fcntl.h>
@@ -25,7 +28,7 @@ namespace {
 // Heap bytes in use, the chunks that malloc maps on its own included.
 size_t HeapInUse() {
     struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return RowMemory::BytesInUse() + info.uordblks + info.hblkhd;
 }
 
 long MinorFaults() {
@@ -142,27 +145,14 @@ void BM_SaveData(benchmark::State& state) {
         benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void WriteWithoutSync(const std::string& path, const std::string& bytes) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) throw std::runtime_error("cannot open " + path);
-    for (size_t done = 0; done < bytes.size();) {
-        ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
-        if (w <= 0) throw std::runtime_error("cannot write " + path);
-        done += size_t(w);
-    }
-    close(fd);
-}
-
 void BM_SaveNoSync(benchmark::State& state) {
     const int n = int(state.range(0));
     Data& data = DataOf(n);
-    const std::string text = data.folder + "/nosync.kvr", binary = data.folder + "/nosync.kvb";
-    for (auto _ : state) {
-        std::string textBytes, binaryBytes;
-        SerializeEntries(data.master, textBytes, binaryBytes);
-        WriteWithoutSync(binary, binaryBytes);
-        WriteWithoutSync(text, textBytes);
-    }
+    DataFiles files(data.folder + "/nosync");
+    QDir().mkpath(QString::fromStdString(data.folder + "/nosync"));
+    SetFileSyncForMeasurements(false);
+    for (auto _ : state) files.SaveData(data.master);
+    SetFileSyncForMeasurements(true);
     state.counters["entries/s"] =
         benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
 }

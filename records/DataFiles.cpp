@@ -196,12 +196,23 @@ void SerializeEntries(const TStringGrid& master, std::string& text, std::string&
 
 void DataFiles::SaveData(const TStringGrid& master) {
     if (!blocked_.empty()) throw Exception(blocked_);
-    std::string text, binary;
-    SerializeEntries(master, text, binary);
     try {
         SafeFileWriter binWriter(BinaryPath()), textWriter(TextPath());
-        binWriter.Prepare(binary);
-        textWriter.Prepare(text);
+        binWriter.Create();
+        textWriter.Create();
+        const int entries = EntryCount(master);
+        for (int r = 1; r <= entries; ++r) {
+            for (int c = 0; c < ColumnCount; ++c) {
+                textWriter.Write(TrimView(master.Cell(c, r)));
+                textWriter.Write("|");
+            }
+            textWriter.Write("\r\n");
+            const EntryRecord* record = RecordOf(master, r);
+            binWriter.Write(std::string_view(reinterpret_cast<const char*>(&record->amounts), 32));
+            binWriter.Write(std::string_view(reinterpret_cast<const char*>(&record->counts), 32));
+        }
+        binWriter.Finish();
+        textWriter.Finish();
         // The binary file goes first: should the second rename never happen, the old text
         // file with the new records loads as before after an add (the surplus record is not
         // used), and a delete shows up at start-up as files that do not belong together.

@@ -1,5 +1,6 @@
 #pragma once
 // The numbers of one entry, attached to column 0 of its master row.
+#include "platform/core/RowMemory.h"
 #include "platform/core/StringGrid.h"
 #include <cstdint>
 
@@ -23,6 +24,10 @@ struct EntryRecord {
     EntryAmounts amounts;
     EntryCounts counts;
     int32_t masterRow = 0;
+
+    // A lifetime of entries means a million of these: they come from the tables' own memory.
+    static void* operator new(size_t size) { return RowMemory::Allocate(size); }
+    static void operator delete(void* record) { RowMemory::Free(record); }
 };
 
 // The record that a row of either table carries.

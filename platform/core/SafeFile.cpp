@@ -30,6 +30,14 @@ mode_t DefaultMode() {
 }
 } // namespace
 
+static bool& SyncSetting() {
+    static bool sync = true;
+    return sync;
+}
+static bool SyncEnabled() { return SyncSetting(); }
+
+void SetFileSyncForMeasurements(bool sync) { SyncSetting() = sync; }
+
 void SetFileFaultHook(std::function<void(const std::string&)> hook) { FaultHook() = std::move(hook); }
 
 void FileFaultPoint(const std::string& step) {
@@ -39,43 +47,70 @@ void FileFaultPoint(const std::string& step) {
 SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {}
 
 SafeFileWriter::~SafeFileWriter() {
+    if (fd_ >= 0) close(fd_);
     if (!temp_.empty()) unlink(temp_.c_str());
 }
 
-void SafeFileWriter::Prepare(std::string_view content) {
+void SafeFileWriter::Create() {
     FileFaultPoint("prepare " + path_);
     std::string pattern = path_ + ".tmp-XXXXXX";
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) Fail(path_, "create a temporary file beside", errno);
+    fd_ = mkstemp(pattern.data());
+    if (fd_ < 0) Fail(path_, "create a temporary file beside", errno);
     temp_ = pattern;
     struct stat old{};
-    fchmod(fd, stat(path_.c_str(), &old) == 0 ? (old.st_mode & 07777) : DefaultMode());
-    const char* p = content.data();
-    size_t left = content.size();
+    fchmod(fd_, stat(path_.c_str(), &old) == 0 ? (old.st_mode & 07777) : DefaultMode());
+    buffer_.reserve(kBufferSize);
+}
+
+void SafeFileWriter::Write(std::string_view bytes) {
+    if (buffer_.size() + bytes.size() > kBufferSize) {
+        Flush();
+        if (bytes.size() >= kBufferSize) { // a large piece goes straight through
+            WriteOut(bytes);
+            return;
+        }
+    }
+    buffer_.append(bytes);
+}
+
+void SafeFileWriter::Flush() {
+    WriteOut(buffer_);
+    buffer_.clear();
+}
+
+void SafeFileWriter::WriteOut(std::string_view bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = write(fd, p, left < size_t(INT_MAX) ? left : size_t(INT_MAX));
+        ssize_t n = write(fd_, p, std::min(left, size_t(INT_MAX)));
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
-            close(fd);
-            Fail(path_, "write", err);
+            Fail(path_, "write", errno);
         }
         p += n;
         left -= size_t(n);
     }
-    if (fsync(fd) != 0) {
-        int err = errno;
-        close(fd);
-        Fail(path_, "write", err);
-    }
+}
+
+void SafeFileWriter::Finish() {
+    Flush();
+    if (SyncEnabled() && fsync(fd_) != 0) Fail(path_, "write", errno);
+    int fd = fd_;
+    fd_ = -1;
     if (close(fd) != 0) Fail(path_, "write", errno);
+}
+
+void SafeFileWriter::Prepare(std::string_view content) {
+    Create();
+    Write(content);
+    Finish();
 }
 
 void SafeFileWriter::Commit() {
     FileFaultPoint("commit " + path_);
     if (rename(temp_.c_str(), path_.c_str()) != 0) Fail(path_, "replace", errno);
     temp_.clear();
-    int dir = open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY);
+    int dir = SyncEnabled() ? open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY) : -1;
     if (dir >= 0) {
         fsync(dir);
         close(dir);

@@ -12,14 +12,24 @@ class SafeFileWriter {
     ~SafeFileWriter(); // removes the temporary file unless it was committed
 
     const std::string& Path() const { return path_; }
-    // Creates the temporary file and writes, flushes and syncs the whole content into it.
+    // Creates the temporary file; Write then appends to it and Finish flushes, syncs and closes it.
+    void Create();
+    void Write(std::string_view bytes);
+    void Finish();
+    // All three at once.
     void Prepare(std::string_view content);
     // Renames the prepared file over the target, then syncs the folder.
     void Commit();
 
   private:
+    static constexpr size_t kBufferSize = size_t(1) << 20;
+    void Flush();
+    void WriteOut(std::string_view bytes);
+
     std::string path_;
     std::string temp_;
+    int fd_ = -1;
+    std::string buffer_;
 };
 
 // Writes `content` to `path` through a SafeFileWriter.
@@ -51,5 +61,8 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 
 // For tests: called at each named step of a save ("prepare <path>", "commit <path>");
 // whatever it throws stops the save there, as a crash or a failing disk would.
+// For benchmarks only: leaves out the syncs to disk, whose time is the disk's and not the program's.
+void SetFileSyncForMeasurements(bool sync);
+
 void SetFileFaultHook(std::function<void(const std::string& step)> hook);
 void FileFaultPoint(const std::string& step);

@@ -1,4 +1,5 @@
 #include "platform/core/StringGrid.h"
+#include "platform/core/RowMemory.h"
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +24,7 @@ TStringGrid::~TStringGrid() {
 }
 
 void TStringGrid::Release(Texts* t) {
-    if (t && --t->refs == 0) std::free(t);
+    if (t && --t->refs == 0) RowMemory::Free(t);
 }
 
 TStringGrid::Texts* TStringGrid::MakeTexts(const std::string_view* texts) const {
@@ -36,7 +37,7 @@ TStringGrid::Texts* TStringGrid::MakeTexts(const std::string_view* texts) const 
     if (empty) return nullptr;
     if (total > UINT32_MAX) throw std::bad_alloc();
     size_t header = Texts::HeaderSize(colCount_);
-    auto* t = static_cast<Texts*>(std::malloc(header + total));
+    auto* t = static_cast<Texts*>(RowMemory::Allocate(header + total));
     if (!t) throw std::bad_alloc();
     t->refs = 1;
     char* out = reinterpret_cast<char*>(t) + header;
