@@ -1,5 +1,29 @@
-// Stub until the list editors are bound.
+// The entry dialog's "+" buttons: the list editors, whose lines feed the combo boxes of the same
+// name in this dialog and in the main window.
 #include "forms/AddTourney.h"
+#include "forms/Adder.h"
+#include "forms/AdderCur.h"
+#include "forms/PokerMain.h"
+#include "platform/ui/Dialogs.h"
 
-void TFormAddGame::ButtonAddTourneyTypeClick() {}
-void TFormAddGame::ButtonAddCurrencyClick() {}
+namespace {
+// Both of the editor's buttons close it with OK, so whatever was typed is applied, Cancel included.
+// Replacing the items keeps each combo box's text and raises no change event.
+void EditList(TListEditor& editor, TComboBox* dialogCombo, TComboBox* mainCombo) {
+    const ModalResult result = ShowModal(editor);
+    // Centred over the main window the first time only; later showings keep the place it was left at.
+    editor.setAttribute(Qt::WA_Moved, true);
+    if (result == ModalResult::None) return;
+    const std::vector<AnsiString> lines = editor.Memo1->Lines();
+    dialogCombo->SetItems(lines);
+    mainCombo->SetItems(lines);
+}
+} // namespace
+
+void TFormAddGame::ButtonAddTourneyTypeClick() {
+    EditList(*FormAdder, ComboTourneyType, FormRevivEvazirirMain->ComboTourneyType);
+}
+
+void TFormAddGame::ButtonAddCurrencyClick() {
+    EditList(*FormAddCurrencyStrings, ComboCoin, FormRevivEvazirirMain->ComboCoin);
+}
