@@ -37,7 +37,20 @@ AnsiString DateToStr(const QDate& date) {
 }
 
 std::optional<QDate> StrToDate(std::string_view text) {
-    QDate d = QLocale::system().toDate(ToUnicode(TrimView(text)), CurrentLocale().shortDatePattern);
+    const QString shown = ToUnicode(TrimView(text));
+    const QString& pattern = CurrentLocale().shortDatePattern;
+    QDate d = QLocale::system().toDate(shown, pattern);
+    if (d.isValid()) return d;
+    // A two-digit year, as written under a locale that shows them: the year within fifty of this one.
+    const QString narrow = QString(pattern).replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
+    if (narrow == pattern) return std::nullopt;
+    d = QLocale::system().toDate(shown, narrow);
     if (!d.isValid()) return std::nullopt;
-    return d;
+    const int thisYear = Today().year();
+    int year = thisYear / 100 * 100 + d.year() % 100;
+    if (year > thisYear + 50) year -= 100;
+    if (year <= thisYear - 50) year += 100;
+    QDate widened(year, d.month(), d.day());
+    if (!widened.isValid()) return std::nullopt;
+    return widened;
 }

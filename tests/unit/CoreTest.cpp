@@ -239,6 +239,18 @@ TEST_F(LocaleTest, ShortDatesFollowTheInstalledPattern) {
     EXPECT_EQ(StrToDate("05.03.2024"), std::nullopt);
 }
 
+// Settings written where the short date showed a two-digit year read back in the right century.
+TEST_F(LocaleTest, TwoDigitYearsReadBackWithinFiftyYears) {
+    SetClock([] { return QDateTime(QDate(2026, 12, 17), QTime(12, 0)); });
+    Use('.', "M/d/yyyy");
+    EXPECT_EQ(StrToDate("3/5/24"), QDate(2024, 3, 5));
+    EXPECT_EQ(StrToDate("7/1/06"), QDate(2006, 7, 1));
+    EXPECT_EQ(StrToDate("7/1/76"), QDate(2076, 7, 1));
+    EXPECT_EQ(StrToDate("7/1/77"), QDate(1977, 7, 1));
+    EXPECT_EQ(StrToDate("2/29/23"), std::nullopt);
+    SetClock({});
+}
+
 TEST(StringGrid, CopiedRowsShareTextsUntilEitherSideWrites) {
     TStringGrid master, view;
     int record = 0, other = 0;
