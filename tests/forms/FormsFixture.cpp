@@ -56,6 +56,10 @@ std::string FormsTest::ReadFile(const std::string& name) const {
     return f.readAll().toStdString();
 }
 
-bool FormsTest::FileExists(const std::string& name) const { return QFile::exists(QString::fromStdString(name)); }
+bool FormsTest::FileExists(const std::string& name) const {
+    return QFile::exists(QString::fromStdString(name));
+}
 
-void TypeText(QWidget* w, const QString& text) { QTest::keyClicks(w, text); }
+void TypeText(QWidget* w, const QString& text) {
+    QTest::keyClicks(w, text);
+}
