@@ -345,7 +345,8 @@ void TFormRevivEvazirirMain::Exit1Click() { close(); }
 
 void TFormRevivEvazirirMain::About1Click() { ShowModal(*FormAbout); }
 
-void TFormRevivEvazirirMain::Copystatistics1Click() {
+// The reports copy what the window shows: the filter controls and the statistics labels' texts.
+ReportInput TFormRevivEvazirirMain::ShownStatistics() const {
     ReportInput input;
     input.filters = CurrentFilters();
     TLabel* const values[9] = {LabelBuyIns, LabelTotalGains, LabelNetGains, LabelITM,          LabelROI,
@@ -354,21 +355,15 @@ void TFormRevivEvazirirMain::Copystatistics1Click() {
         input.labels[i] = values[i]->Caption();
         input.places[i] = PlaceLabel(i + 1)->Caption();
     }
-    PutClipboardText(StatisticsReport(input));
+    return input;
 }
+
+void TFormRevivEvazirirMain::Copystatistics1Click() { PutClipboardText(StatisticsReport(ShownStatistics())); }
 
 void TFormRevivEvazirirMain::Copyalldata1Click() {
     // The statistics part is built here again rather than read back from the clipboard, so that
     // nothing is cut and another program cannot change it in between.
-    ReportInput input;
-    input.filters = CurrentFilters();
-    TLabel* const values[9] = {LabelBuyIns, LabelTotalGains, LabelNetGains, LabelITM,          LabelROI,
-                               LabelGames,  LabelHours,      LabelHourly,   LabelITMFromBubble};
-    for (int i = 0; i < 9; ++i) {
-        input.labels[i] = values[i]->Caption();
-        input.places[i] = PlaceLabel(i + 1)->Caption();
-    }
-    PutClipboardText(DataReport(StatisticsReport(input), ViewTable, IncludeRemarks));
+    PutClipboardText(DataReport(StatisticsReport(ShownStatistics()), ViewTable, IncludeRemarks));
 }
 
 void TFormRevivEvazirirMain::Copyalldataandremarks1Click() {

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the grid of the shown entries, the filters and the statistics.
 #include "analysis/Filters.h"
+#include "analysis/Reports.h"
 #include "analysis/Statistics.h"
 #include "platform/core/StringGrid.h"
 #include "platform/ui/Controls.h"
@@ -98,6 +99,7 @@ class TFormRevivEvazirirMain : public QMainWindow {
     void BuildStatistics();
     void BuildMenus();
     void ShowStatistics(const Statistics& statistics);
+    ReportInput ShownStatistics() const;
     void OpenContextMenu(const QPoint& posInView, bool fromKeyboard);
     void FormClose(bool& canClose);
     void FormResize();

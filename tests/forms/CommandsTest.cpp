@@ -11,19 +11,6 @@
 
 namespace {
 // What a showing of the entry dialog puts into its fields.
-struct Fields {
-    AnsiString type = "Sit and Go", buyIn = "10", rake = "1", currency = "US$", entrants = "9", itm = "3";
-    QDate date{2026, 3, 15};
-    AnsiString placed = "2", prize = "36", time = "75", remark;
-};
-
-// An entry as the data files hold it.
-struct StoredEntry {
-    std::vector<AnsiString> texts;
-    EntryAmounts amounts;
-    EntryCounts counts;
-};
-
 int32_t Packed(QDate date) {
     return DateTimeToFileDate(TDateTime{date, QTime(0, 0)});
 }
@@ -48,25 +35,6 @@ class CommandsTest : public FormsTest {
     TStringGrid& Master() { return Saver->StringGrid1; }
     TStringGrid& View() { return FormRevivEvazirirMain->ViewTable; }
 
-    // The data files that the program finds at its start.
-    void WriteEntries(const std::vector<StoredEntry>& entries) {
-        TStringGrid master(ColumnCount, 2);
-        for (const StoredEntry& e : entries) {
-            AnsiString texts[ColumnCount];
-            for (int c = 0; c < ColumnCount; ++c)
-                texts[c] = e.texts[size_t(c)];
-            auto record = std::make_unique<EntryRecord>();
-            record->amounts = e.amounts;
-            record->counts = e.counts;
-            AppendMasterRow(master, texts, std::move(record));
-        }
-        std::string text, binary;
-        SerializeEntries(master, text, binary);
-        ReleaseEntries(master);
-        WriteFile("dados.kvr", text);
-        WriteFile("dados.kvb", binary);
-    }
-
     // The texts of a master row as one line of the text file, without its line end.
     std::string Line(int row) {
         std::string line;
@@ -80,17 +48,7 @@ class CommandsTest : public FormsTest {
         modalSteps.push_back([f, result](QDialog& dialog) {
             auto& d = static_cast<TFormAddGame&>(dialog);
             EXPECT_EQ(&d, FormAddGame);
-            d.ComboTourneyType->SetText(f.type);
-            d.EditBuyIn1->SetText(f.buyIn);
-            d.EditBuyIn2->SetText(f.rake);
-            d.ComboCoin->SetText(f.currency);
-            d.EditEntrants->SetText(f.entrants);
-            d.EditITM->SetText(f.itm);
-            d.DateTimePicker1->SetDate(f.date);
-            d.EditPlaced->SetText(f.placed);
-            d.EditPrize->SetText(f.prize);
-            d.EditTime->SetText(f.time);
-            d.EditOBS->SetText(f.remark);
+            PutFields(d, f);
             return result;
         });
     }

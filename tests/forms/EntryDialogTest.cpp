@@ -13,27 +13,6 @@ const char* const kPlaceMissing = "Please fill the place you finished the tourna
 const char* const kPrizeMissing = "Please fill the prize money you won.";
 const char* const kTimeMissing = "Please fill the approximate time you played at the tournament";
 
-// What a showing of the dialog puts into its fields.
-struct Fields {
-    AnsiString type = "Sit and Go", buyIn = "10", rake = "1", currency = "US$", entrants = "9", itm = "3";
-    QDate date{2026, 3, 15};
-    AnsiString placed = "2", prize = "36", time = "75", remark;
-};
-
-void Put(TFormAddGame& d, const Fields& f) {
-    d.ComboTourneyType->SetText(f.type);
-    d.EditBuyIn1->SetText(f.buyIn);
-    d.EditBuyIn2->SetText(f.rake);
-    d.ComboCoin->SetText(f.currency);
-    d.EditEntrants->SetText(f.entrants);
-    d.EditITM->SetText(f.itm);
-    d.DateTimePicker1->SetDate(f.date);
-    d.EditPlaced->SetText(f.placed);
-    d.EditPrize->SetText(f.prize);
-    d.EditTime->SetText(f.time);
-    d.EditOBS->SetText(f.remark);
-}
-
 void ExpectFields(const TFormAddGame& d, const Fields& f) {
     EXPECT_EQ(d.ComboTourneyType->Text(), f.type);
     EXPECT_EQ(d.EditBuyIn1->Text(), f.buyIn);
@@ -73,7 +52,7 @@ class EntryDialogTest : public FormsTest {
     // A showing that fills in `f` and closes with `result`.
     void NextShowing(const Fields& f, ModalResult result = ModalResult::OK) {
         modalSteps.push_back([f, result](QDialog& dialog) {
-            Put(EntryDialog(dialog), f);
+            PutFields(EntryDialog(dialog), f);
             return result;
         });
     }
@@ -392,7 +371,7 @@ TEST_F(EntryDialogTest, TypeOrCurrencyPickedFromAListItemWithABarIsRefusedAtOk) 
         const AnsiString before = combo->Text();
         combo->SetItems({"A|B", "C"});
         modalSteps.push_back([combo](QDialog& dialog) {
-            Put(EntryDialog(dialog), Fields());
+            PutFields(EntryDialog(dialog), Fields());
             combo->setCurrentIndex(0);
             EXPECT_EQ(combo->Text(), "A|B");
             return ModalResult::OK;

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTest>
+#include "records/DataFiles.h"
 
 void FormsTest::SetUp() {
     ASSERT_TRUE(folder.isValid());
@@ -62,4 +63,35 @@ bool FormsTest::FileExists(const std::string& name) const {
 
 void TypeText(QWidget* w, const QString& text) {
     QTest::keyClicks(w, text);
+}
+
+void FormsTest::WriteEntries(const std::vector<StoredEntry>& entries) {
+    TStringGrid master(ColumnCount, 2);
+    for (const StoredEntry& e : entries) {
+        AnsiString texts[ColumnCount];
+        for (int c = 0; c < ColumnCount && size_t(c) < e.texts.size(); ++c) texts[c] = e.texts[size_t(c)];
+        auto record = std::make_unique<EntryRecord>();
+        record->amounts = e.amounts;
+        record->counts = e.counts;
+        AppendMasterRow(master, texts, std::move(record));
+    }
+    std::string text, binary;
+    SerializeEntries(master, text, binary);
+    ReleaseEntries(master);
+    WriteFile("dados.kvr", text);
+    WriteFile("dados.kvb", binary);
+}
+
+void PutFields(TFormAddGame& d, const Fields& f) {
+    d.ComboTourneyType->SetText(f.type);
+    d.EditBuyIn1->SetText(f.buyIn);
+    d.EditBuyIn2->SetText(f.rake);
+    d.ComboCoin->SetText(f.currency);
+    d.EditEntrants->SetText(f.entrants);
+    d.EditITM->SetText(f.itm);
+    d.DateTimePicker1->SetDate(f.date);
+    d.EditPlaced->SetText(f.placed);
+    d.EditPrize->SetText(f.prize);
+    d.EditTime->SetText(f.time);
+    d.EditOBS->SetText(f.remark);
 }

@@ -19,6 +19,21 @@
 #include <string>
 #include <vector>
 
+// What a showing of the entry dialog puts into its fields.
+struct Fields {
+    AnsiString type = "Sit and Go", buyIn = "10", rake = "1", currency = "US$", entrants = "9", itm = "3";
+    QDate date{2026, 3, 15};
+    AnsiString placed = "2", prize = "36", time = "75", remark;
+};
+void PutFields(TFormAddGame& dialog, const Fields& fields);
+
+// An entry as the data files hold it.
+struct StoredEntry {
+    std::vector<AnsiString> texts;
+    EntryAmounts amounts;
+    EntryCounts counts;
+};
+
 class FormsTest : public ::testing::Test {
   protected:
     using ModalStep = std::function<ModalResult(QDialog&)>;
@@ -34,6 +49,8 @@ class FormsTest : public ::testing::Test {
     void WriteFile(const std::string& name, const std::string& bytes);
     std::string ReadFile(const std::string& name) const;
     bool FileExists(const std::string& name) const;
+    // The data files that the program finds at its start.
+    void WriteEntries(const std::vector<StoredEntry>& entries);
 
     // The next modal showings and message boxes are answered in this order. A showing with no step left
     // fails the test and is cancelled; a message box with no answer left is answered OK (or Yes).

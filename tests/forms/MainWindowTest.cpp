@@ -31,22 +31,13 @@ const Entry kC{"7/3/2006", "Live tournament", "20 + 2 R$", 20, 2, 0, 30, QDate(2
 class MainWindowTest : public FormsTest {
   protected:
     void WriteEntries(const std::vector<Entry>& entries) {
-        TStringGrid master(ColumnCount, 2);
-        WriteTitles(master);
-        for (const Entry& e : entries) {
-            AnsiString texts[ColumnCount] = {
-                e.date, e.type, e.buyIn, "10", std::to_string(e.itm), std::to_string(e.placed),
-                "",     "",     e.remark};
-            auto record = std::make_unique<EntryRecord>();
-            record->amounts = {e.value, e.rake, e.prize, e.minutes};
-            record->counts = {DateTimeToFileDate({e.played, QTime(0, 0)}), 10, e.itm, e.placed};
-            AppendMasterRow(master, texts, std::move(record));
-        }
-        std::string text, binary;
-        SerializeEntries(master, text, binary);
-        ReleaseEntries(master);
-        WriteFile("dados.kvr", text);
-        WriteFile("dados.kvb", binary);
+        std::vector<StoredEntry> stored;
+        for (const Entry& e : entries)
+            stored.push_back({{e.date, e.type, e.buyIn, "10", std::to_string(e.itm), std::to_string(e.placed), "", "",
+                               e.remark},
+                              {e.value, e.rake, e.prize, e.minutes},
+                              {DateTimeToFileDate({e.played, QTime(0, 0)}), 10, e.itm, e.placed}});
+        FormsTest::WriteEntries(stored);
     }
 
     TFormRevivEvazirirMain* Main() { return FormRevivEvazirirMain; }
