@@ -1,8 +1,8 @@
 #include "forms/About.h"
+#include "forms/DesignedFont.h"
 #include <QFrame>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -24,7 +24,7 @@ const char* const kAboutLines[20] = {
     "Example Pay:",
     "To email: donations@kelvorn.example.org",
     "",
-    "Between players of Example Poker and Sample Poker:",
+    "Example Poker and Sample Poker players:",
     "Player id: kelvorn-authors",
     "",
     "Please check the Kelvorn home page",
@@ -36,29 +36,28 @@ const char* const kAboutLines[20] = {
 TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    UseDesignedFont(this);
     setFixedSize(315, 352);
 
     Panel1 = new QFrame(this);
     Panel1->setGeometry(8, 8, 297, 305);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Memo1 = new QPlainTextEdit(Panel1);
+    Memo1 = new QTextEdit(Panel1);
     Memo1->setGeometry(18, 18, 255, 271);
     Memo1->setReadOnly(true);
     Memo1->setFrameStyle(QFrame::NoFrame);
     Memo1->setFocusPolicy(Qt::NoFocus);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
+    Memo1->document()->setDocumentMargin(0); // the twenty lines fit without scrolling
     QPalette palette = Memo1->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     Memo1->setPalette(palette);
     QStringList lines;
     for (const char* line : kAboutLines) lines << QString::fromLatin1(line);
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-    for (QTextBlock block = Memo1->document()->begin(); block.isValid(); block = block.next()) {
-        QTextCursor cursor(block);
-        QTextBlockFormat format = cursor.blockFormat();
-        format.setAlignment(Qt::AlignHCenter);
-        cursor.setBlockFormat(format);
-    }
+    Memo1->selectAll();
+    Memo1->setAlignment(Qt::AlignHCenter); // every line centred
+    Memo1->setTextCursor(QTextCursor(Memo1->document()));
 
     Button1 = new QPushButton(QStringLiteral("Close"), this);
     Button1->setGeometry(116, 319, 75, 25);

@@ -2,7 +2,7 @@
 // The About box.
 #include <QDialog>
 
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 class QFrame;
 
@@ -12,7 +12,7 @@ class TFormAbout : public QDialog {
     explicit TFormAbout(QWidget* parent);
 
     QFrame* Panel1;
-    QPlainTextEdit* Memo1;
+    QTextEdit* Memo1;
     QPushButton* Button1;
 
     // Esc and the title bar's close box close it like "Close".

@@ -1,4 +1,5 @@
 #include "forms/AddTourney.h"
+#include "forms/DesignedFont.h"
 #include "analysis/Filters.h"
 #include "forms/Initialize.h"
 #include "forms/PokerMain.h"
@@ -60,6 +61,7 @@ TFormAddGame::TFormAddGame() : QDialog(FormRevivEvazirirMain) {
     setWindowTitle(QStringLiteral("Add tournament"));
     // A dialog frame without title-bar buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    UseDesignedFont(this);
     BuildControls();
 
     DateTimePicker1->SetValue(TDateTime{Today(), QTime(0, 0)});

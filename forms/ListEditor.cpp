@@ -1,13 +1,16 @@
 #include "forms/ListEditor.h"
+#include "forms/DesignedFont.h"
 #include <QPushButton>
+#include <algorithm>
 
 TListEditor::TListEditor(QWidget* parent, const char* caption, const char* prompt, const char* designedText, int clientWidth)
     : QDialog(parent) {
     setWindowTitle(QString::fromLatin1(caption));
+    UseDesignedFont(this);
     resize(clientWidth, 278);
     Label1 = new TLabel(this);
     Label1->SetCaption(prompt);
-    Label1->setGeometry(8, 6, clientWidth - 16, 16);
+    Label1->setGeometry(8, 6, std::max(clientWidth - 16, Label1->sizeHint().width()), 16);
     Memo1 = new TMemo(this);
     Memo1->setGeometry(8, 25, 235, 217);
     Memo1->SetText(designedText);

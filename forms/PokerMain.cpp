@@ -2,6 +2,7 @@
 #include "analysis/Reports.h"
 #include "forms/About.h"
 #include "forms/Backer.h"
+#include "forms/DesignedFont.h"
 #include "forms/Initialize.h"
 #include "forms/Settings.h"
 #include "platform/core/Locale.h"
@@ -53,9 +54,7 @@ QHBoxLayout* CheckRow(TCheckBox* check, TLabel* label) {
 
 TFormRevivEvazirirMain::TFormRevivEvazirirMain() {
     setWindowTitle(QStringLiteral("Kelvorn"));
-    QFont designed = font(); // 8 points at 96 dots per inch, as designed
-    designed.setPixelSize(11);
-    setFont(designed);
+    UseDesignedFont(this);
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
