@@ -174,24 +174,30 @@ size_t DataFiles::ParseEntries(FileReader& textFile, FileReader& binaryFile, siz
     return lines;
 }
 
-void SerializeEntries(const TStringGrid& master, std::string& text, std::string& binary) {
+namespace {
+// The bytes of both files, row by row, into two sinks that take string_views.
+template <class TextSink, class BinarySink>
+void WriteEntries(const TStringGrid& master, TextSink&& text, BinarySink&& binary) {
     const int entries = EntryCount(master);
-    text.clear();
-    binary.resize(size_t(entries) * kRecordSize);
-    size_t estimate = 0;
-    for (int r = 1; r <= entries; ++r)
-        for (int c = 0; c < ColumnCount; ++c) estimate += master.Cell(c, r).size() + 1;
-    text.reserve(estimate + size_t(entries) * 2);
     for (int r = 1; r <= entries; ++r) {
         for (int c = 0; c < ColumnCount; ++c) {
-            text += TrimView(master.Cell(c, r));
-            text += '|';
+            text(TrimView(master.Cell(c, r)));
+            text("|");
         }
-        text += "\r\n";
+        text("\r\n");
         const EntryRecord* record = RecordOf(master, r);
-        std::memcpy(binary.data() + size_t(r - 1) * kRecordSize, &record->amounts, 32);
-        std::memcpy(binary.data() + size_t(r - 1) * kRecordSize + 32, &record->counts, 32);
+        binary(std::string_view(reinterpret_cast<const char*>(&record->amounts), 32));
+        binary(std::string_view(reinterpret_cast<const char*>(&record->counts), 32));
     }
+}
+} // namespace
+
+void SerializeEntries(const TStringGrid& master, std::string& text, std::string& binary) {
+    text.clear();
+    binary.clear();
+    binary.reserve(size_t(EntryCount(master)) * kRecordSize);
+    WriteEntries(
+        master, [&](std::string_view bytes) { text += bytes; }, [&](std::string_view bytes) { binary += bytes; });
 }
 
 void DataFiles::SaveData(const TStringGrid& master) {
@@ -200,17 +206,9 @@ void DataFiles::SaveData(const TStringGrid& master) {
         SafeFileWriter binWriter(BinaryPath()), textWriter(TextPath());
         binWriter.Create();
         textWriter.Create();
-        const int entries = EntryCount(master);
-        for (int r = 1; r <= entries; ++r) {
-            for (int c = 0; c < ColumnCount; ++c) {
-                textWriter.Write(TrimView(master.Cell(c, r)));
-                textWriter.Write("|");
-            }
-            textWriter.Write("\r\n");
-            const EntryRecord* record = RecordOf(master, r);
-            binWriter.Write(std::string_view(reinterpret_cast<const char*>(&record->amounts), 32));
-            binWriter.Write(std::string_view(reinterpret_cast<const char*>(&record->counts), 32));
-        }
+        WriteEntries(
+            master, [&](std::string_view bytes) { textWriter.Write(bytes); },
+            [&](std::string_view bytes) { binWriter.Write(bytes); });
         binWriter.Finish();
         textWriter.Finish();
         // The binary file goes first: should the second rename never happen, the old text
