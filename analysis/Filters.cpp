@@ -8,14 +8,6 @@ namespace {
 constexpr int64_t DateTolerance = 50000;
 } // namespace
 
-AnsiString BuyInText(std::string_view value, std::string_view rake, std::string_view currency) {
-    std::string_view v = TrimView(value), r = TrimView(rake);
-    AnsiString text;
-    text.reserve(v.size() + r.size() + currency.size() + 4);
-    text.append(v).append(" + ").append(r).append(" ").append(currency);
-    return text;
-}
-
 void ApplyFilters(const TStringGrid& master, TStringGrid& view, const FilterValues& filters) {
     const AnsiString buyIn = filters.buyInActive
                                  ? BuyInText(filters.buyInValue, filters.buyInRake, filters.currency)

@@ -3,6 +3,7 @@
 #include "platform/core/AnsiString.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/StringGrid.h"
+#include "records/EntryInput.h"
 #include <string_view>
 
 // What the filter controls hold when the view is rebuilt. A filter counts when its box is
@@ -13,9 +14,6 @@ struct FilterValues {
     AnsiString buyInValue, buyInRake, currency; // texts of EditBuyIn1, EditBuyIn2, ComboCoin as shown
     TDateTime from, to;                         // the pickers' values, time of day included
 };
-
-// The Buy-in cell's text: Trim(value) + " + " + Trim(rake) + " " + currency (currency as given).
-AnsiString BuyInText(std::string_view value, std::string_view rake, std::string_view currency);
 
 // Rebuilds the view from the master table: the titles stay, then the master rows that pass,
 // in master order, each sharing its master row's texts and record, then one blank row.

@@ -43,18 +43,6 @@ QPushButton* MakeButton(const char* caption, QWidget* parent) {
     return button;
 }
 
-const char* const kPlaceMissing = "Please fill the place you finished the tournament.";
-const char* const kPrizeMissing = "Please fill the prize money you won.";
-const char* const kTimeMissing = "Please fill the approximate time you played at the tournament";
-// A "|" in a text would split its line of the data file into one field too many.
-const char* const kTypeHoldsBar =
-    "The tournament type cannot contain the character \"|\": it separates the fields of the data file.";
-const char* const kCurrencyHoldsBar =
-    "The currency cannot contain the character \"|\": it separates the fields of the data file.";
-
-bool IsBlank(const AnsiString& text) {
-    return TrimView(text).empty();
-}
 } // namespace
 
 TFormAddGame::TFormAddGame() : QDialog(FormRevivEvazirirMain) {
@@ -252,26 +240,31 @@ void TFormAddGame::CheckDigits(TEdit* edit, bool allowSeparator) {
     edit->ClearUndo();
 }
 
+EntryInput TFormAddGame::Input() const {
+    EntryInput in;
+    in.type = ComboTourneyType->Text();
+    in.buyInValue = EditBuyIn1->Text();
+    in.buyInRake = EditBuyIn2->Text();
+    in.currency = ComboCoin->Text();
+    in.entrants = EditEntrants->Text();
+    in.itm = EditITM->Text();
+    in.placed = EditPlaced->Text();
+    in.prize = EditPrize->Text();
+    in.time = EditTime->Text();
+    in.remarks = EditOBS->Text();
+    in.date = DateTimePicker1->Value();
+    return in;
+}
+
 bool TFormAddGame::ValidateEntryDialog() {
     for (;;) {
         ClearOnShow = false;
-        const char* problem = nullptr;
-        if (IsBlank(EditPlaced->Text())) {
-            problem = kPlaceMissing;
-        } else if (IsBlank(EditPrize->Text()) &&
-                   StrToInt(Trim(EditPlaced->Text())) <= StrToInt(Trim(EditITM->Text()))) {
-            problem = kPrizeMissing; // in the money: the prize is needed
-        } else if (IsBlank(EditTime->Text())) {
-            problem = kTimeMissing;
-        } else if (ComboTourneyType->Text().find('|') != AnsiString::npos) {
-            problem = kTypeHoldsBar; // typing refuses it; a list item may still hold one
-        } else if (ComboCoin->Text().find('|') != AnsiString::npos) {
-            problem = kCurrencyHoldsBar;
-        } else {
+        const std::optional<EntryProblem> problem = CheckEntryInput(Input());
+        if (!problem) {
             ClearOnShow = true;
             return true;
         }
-        MessageBox(MessageBoxRequest{problem, "Error", MessageBoxRequest::Ok, MessageBoxRequest::None});
+        MessageBox(MessageBoxRequest{problem->message, "Error", MessageBoxRequest::Ok, MessageBoxRequest::None});
         if (Execute() != ModalResult::OK) return false;
     }
 }

@@ -2,6 +2,7 @@
 // The entry dialog: the fields of one tournament entry, for the add and modify commands.
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "records/EntryInput.h"
 #include <QDialog>
 #include <QPoint>
 
@@ -39,6 +40,9 @@ class TFormAddGame : public QDialog {
     // True when the required fields are filled; shows the dialog again until they are or the user
     // cancels (false).
     bool ValidateEntryDialog();
+
+    // The entry as the controls hold it now.
+    EntryInput Input() const;
 
     void FormShow();
     void ComboCoinChange();

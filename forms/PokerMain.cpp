@@ -276,6 +276,7 @@ FilterValues TFormRevivEvazirirMain::CurrentFilters() const {
 void TFormRevivEvazirirMain::ApplyFilters() {
     ::ApplyFilters(Saver->StringGrid1, ViewTable, CurrentFilters());
     UpdateStatistics();
+    emit ViewRebuilt();
 }
 
 void TFormRevivEvazirirMain::UpdateStatistics() { ShowStatistics(ComputeStatistics(ViewTable)); }

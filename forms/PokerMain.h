@@ -88,6 +88,10 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // where the view shows it now, or 0 when the view no longer shows it.
     int PopupEntryRow() const;
 
+  signals:
+    // After every rebuild of the view table (a filter change, an add, a modify, a delete, the start).
+    void ViewRebuilt();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -6,51 +6,11 @@
 #include "platform/core/Convert.h"
 #include "platform/core/DateTime.h"
 #include "platform/ui/Dialogs.h"
+#include "records/EntryInput.h"
 #include "records/EntryTable.h"
 #include <memory>
 
 namespace {
-// An entry as the dialog holds it: the nine cell texts and the numbers.
-struct DialogEntry {
-    AnsiString texts[ColumnCount];
-    EntryAmounts amounts;
-    EntryCounts counts;
-};
-
-// Every value is converted here, before a table is touched: a value that does not convert leaves the
-// tables and the files as they were.
-DialogEntry ReadEntryDialog(const TFormAddGame& dialog) {
-    DialogEntry entry;
-    const AnsiString currency = dialog.ComboCoin->Text();
-    const AnsiString buyInValue = Trim(dialog.EditBuyIn1->Text());
-    const AnsiString buyInRake = Trim(dialog.EditBuyIn2->Text());
-    // The dialog lets the prize stay empty only for a finish out of the money: nothing was won.
-    const AnsiString prize = Trim(dialog.EditPrize->Text());
-    const AnsiString prizeShown = prize.empty() ? AnsiString("0") : prize;
-    const AnsiString minutes = Trim(dialog.EditTime->Text());
-    const TDateTime date = dialog.DateTimePicker1->Value();
-
-    entry.texts[ColDate] = DateToStr(date.date);
-    entry.texts[ColType] = dialog.ComboTourneyType->Text();
-    entry.texts[ColBuyIn] = BuyInText(buyInValue, buyInRake, currency);
-    entry.texts[ColEntrants] = dialog.EditEntrants->Text();
-    entry.texts[ColITM] = dialog.EditITM->Text();
-    entry.texts[ColPlaced] = dialog.EditPlaced->Text();
-    entry.texts[ColPrize] = prizeShown + " " + currency;
-    entry.texts[ColTime] = minutes + " mins";
-    entry.texts[ColRemarks] = dialog.EditOBS->Text();
-
-    entry.amounts.buyInValue = StrToFloat(buyInValue);
-    entry.amounts.buyInRake = StrToFloat(buyInRake);
-    entry.amounts.prize = StrToFloat(prizeShown);
-    entry.amounts.minutes = StrToFloat(minutes);
-    entry.counts.packedDate = DateTimeToFileDate(date);
-    entry.counts.entrants = StrToInt(Trim(dialog.EditEntrants->Text()));
-    entry.counts.itmPlaces = StrToInt(Trim(dialog.EditITM->Text()));
-    entry.counts.placeFinished = StrToInt(Trim(dialog.EditPlaced->Text()));
-    return entry;
-}
-
 // The date and time that a packed date stands for; today when it names no date.
 TDateTime PresetDate(int64_t packedDate) {
     if (auto value = FileDateToDateTime(int32_t(packedDate)); value && packedDate != 0) return *value;
@@ -65,7 +25,7 @@ void TFormRevivEvazirirMain::Addtournament1Click() {
     if (dialog.Execute() != ModalResult::OK) return;
     if (!dialog.ValidateEntryDialog()) return;
 
-    const DialogEntry entry = ReadEntryDialog(dialog);
+    const BuiltEntry entry = BuildEntry(dialog.Input());
     auto record = std::make_unique<EntryRecord>();
     record->amounts = entry.amounts;
     record->counts = entry.counts;
@@ -99,7 +59,7 @@ void TFormRevivEvazirirMain::Modify1Click() {
     if (dialog.Execute() != ModalResult::OK) return;
     if (!dialog.ValidateEntryDialog()) return;
 
-    const DialogEntry entry = ReadEntryDialog(dialog);
+    const BuiltEntry entry = BuildEntry(dialog.Input());
     std::string_view texts[ColumnCount];
     for (int c = 0; c < ColumnCount; ++c)
         texts[c] = entry.texts[c];

@@ -1,0 +1,98 @@
+#include "records/EntryInput.h"
+#include "platform/core/Convert.h"
+
+namespace {
+const char* const kPlaceMissing = "Please fill the place you finished the tournament.";
+const char* const kPrizeMissing = "Please fill the prize money you won.";
+const char* const kTimeMissing = "Please fill the approximate time you played at the tournament";
+// A "|" in a text would split its line of the data file into one field too many.
+const char* const kTypeHoldsBar =
+    "The tournament type cannot contain the character \"|\": it separates the fields of the data file.";
+const char* const kCurrencyHoldsBar =
+    "The currency cannot contain the character \"|\": it separates the fields of the data file.";
+
+bool IsBlank(std::string_view text) { return TrimView(text).empty(); }
+
+double Float(std::string_view text, EntryField field) {
+    try {
+        return StrToFloat(text);
+    } catch (const EConvertError& e) {
+        throw EEntryValueError(e.Message(), field);
+    }
+}
+
+int32_t Integer(std::string_view text, EntryField field) {
+    try {
+        return StrToInt(text);
+    } catch (const EConvertError& e) {
+        throw EEntryValueError(e.Message(), field);
+    }
+}
+} // namespace
+
+AnsiString BuyInText(std::string_view value, std::string_view rake, std::string_view currency) {
+    std::string_view v = TrimView(value), r = TrimView(rake);
+    AnsiString text;
+    text.reserve(v.size() + r.size() + currency.size() + 4);
+    text.append(v).append(" + ").append(r).append(" ").append(currency);
+    return text;
+}
+
+const char* FieldName(EntryField field) {
+    switch (field) {
+    case EntryField::Type: return "Tournament type";
+    case EntryField::BuyInValue: return "Buy-in";
+    case EntryField::BuyInRake: return "Rake";
+    case EntryField::Currency: return "Currency";
+    case EntryField::Entrants: return "Entrants";
+    case EntryField::ITM: return "In the money";
+    case EntryField::Date: return "Date";
+    case EntryField::Placed: return "Placed";
+    case EntryField::Prize: return "Prize";
+    case EntryField::Time: return "Time";
+    case EntryField::Remarks: return "Remarks";
+    }
+    return "";
+}
+
+BuiltEntry BuildEntry(const EntryInput& in) {
+    BuiltEntry entry;
+    const std::string_view buyInValue = TrimView(in.buyInValue);
+    const std::string_view buyInRake = TrimView(in.buyInRake);
+    const std::string_view prizeTyped = TrimView(in.prize);
+    const std::string_view prize = prizeTyped.empty() ? std::string_view("0") : prizeTyped;
+    const std::string_view minutes = TrimView(in.time);
+
+    // Every value is converted before anything is built: a value that does not convert changes nothing.
+    entry.amounts.buyInValue = Float(buyInValue, EntryField::BuyInValue);
+    entry.amounts.buyInRake = Float(buyInRake, EntryField::BuyInRake);
+    entry.amounts.prize = Float(prize, EntryField::Prize);
+    entry.amounts.minutes = Float(minutes, EntryField::Time);
+    entry.counts.packedDate = DateTimeToFileDate(in.date);
+    entry.counts.entrants = Integer(TrimView(in.entrants), EntryField::Entrants);
+    entry.counts.itmPlaces = Integer(TrimView(in.itm), EntryField::ITM);
+    entry.counts.placeFinished = Integer(TrimView(in.placed), EntryField::Placed);
+
+    entry.texts[ColDate] = DateToStr(in.date.date);
+    entry.texts[ColType] = in.type;
+    entry.texts[ColBuyIn] = BuyInText(buyInValue, buyInRake, in.currency);
+    entry.texts[ColEntrants] = in.entrants;
+    entry.texts[ColITM] = in.itm;
+    entry.texts[ColPlaced] = in.placed;
+    entry.texts[ColPrize] = AnsiString(prize) + " " + in.currency;
+    entry.texts[ColTime] = AnsiString(minutes) + " mins";
+    entry.texts[ColRemarks] = in.remarks;
+    return entry;
+}
+
+std::optional<EntryProblem> CheckEntryInput(const EntryInput& in) {
+    if (IsBlank(in.placed)) return EntryProblem{kPlaceMissing, EntryField::Placed};
+    // In the money the prize is needed. A place or places-paid text that is no number raises here,
+    // as the conversion of the entry would.
+    if (IsBlank(in.prize) && Integer(TrimView(in.placed), EntryField::Placed) <= Integer(TrimView(in.itm), EntryField::ITM))
+        return EntryProblem{kPrizeMissing, EntryField::Prize};
+    if (IsBlank(in.time)) return EntryProblem{kTimeMissing, EntryField::Time};
+    if (in.type.find('|') != AnsiString::npos) return EntryProblem{kTypeHoldsBar, EntryField::Type};
+    if (in.currency.find('|') != AnsiString::npos) return EntryProblem{kCurrencyHoldsBar, EntryField::Currency};
+    return std::nullopt;
+}
