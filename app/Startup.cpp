@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "app/DataFolder.h"
 #include "forms/About.h"
 #include "forms/AddTourney.h"
 #include "forms/Adder.h"
@@ -59,6 +60,7 @@ int RunKelvorn(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Kelvorn"));
     SetUserLocale(SystemUserLocale());
     try {
+        EnterDataFolder(ResolveDataFolder(QString()));
         CreateForms();
     } catch (const Exception& e) {
         ShowErrorBox(e.Message());
