@@ -23,7 +23,7 @@ ensure_display() {
 # Starts the program in folder $1 and waits for its main window; sets KELVORN_PID and MAIN_WINDOW.
 start_kelvorn() {
     ensure_display
-    (cd "$1" && exec env -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 LANG=C.UTF-8 "$KELVORN") &
+    (cd "$1" && exec env -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 LANG=C.UTF-8 KELVORN_DATA="$1" "$KELVORN") &
     KELVORN_PID=$!
     MAIN_WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kelvorn$' | head -n 1) ||
         fail "the main window did not appear"
