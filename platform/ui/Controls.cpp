@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/core/Locale.h"
 #include "platform/ui/Dialogs.h"
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCompleter>
@@ -50,18 +51,24 @@ AnsiString ToAnsi(const QString& text) {
     return out;
 }
 
-bool HoldsAll(const QString& text, bool forbidPipe, bool oneLine = false) {
+// Why `text` cannot go into a field, or nothing when it can.
+std::optional<QString> Refusal(const QString& text, bool forbidPipe, bool oneLine = false) {
     for (char32_t ch : text.toUcs4()) {
-        if (!AnsiByteOf(ch) || (forbidPipe && ch == U'|')) return false;
         // A line break in a one-line text would split its entry's line in the data file.
-        if (oneLine && (ch == U'\r' || ch == U'\n')) return false;
+        if (oneLine && (ch == U'\r' || ch == U'\n'))
+            return QStringLiteral("A line break cannot be typed here");
+        if (!AnsiByteOf(ch) || (forbidPipe && ch == U'|'))
+            return QStringLiteral("'%1' cannot be stored in Kelvorn's files").arg(QString::fromUcs4(&ch, 1));
     }
-    return true;
+    return std::nullopt;
 }
 
-// The part of `now` that an edit of `before` put in: `now` without the longest common
-// prefix and suffix.
-QString Inserted(const QString& before, const QString& now) {
+// The part of `now` that an edit of `before` put in: `now` without the longest common prefix
+// and suffix, as the positions [from, to).
+struct Span {
+    qsizetype from, to;
+};
+Span Inserted(const QString& before, const QString& now) {
     qsizetype prefix = 0;
     qsizetype most = std::min(before.size(), now.size());
     while (prefix < most && before[prefix] == now[prefix])
@@ -69,7 +76,7 @@ QString Inserted(const QString& before, const QString& now) {
     qsizetype suffix = 0;
     while (suffix < most - prefix && before[before.size() - 1 - suffix] == now[now.size() - 1 - suffix])
         ++suffix;
-    return now.mid(prefix, now.size() - prefix - suffix);
+    return {prefix, now.size() - suffix};
 }
 
 template <class T> void Call(const std::function<void(T*)>& callback, T* sender, bool byProgram) {
@@ -95,6 +102,7 @@ class TypedTextFilter final : public QValidator {
     }
 
     bool forbidPipe = false;
+    bool decimal = false; // a typed '.' or ',' becomes the user's decimal separator
 
     class Typing {
       public:
@@ -113,9 +121,18 @@ class TypedTextFilter final : public QValidator {
     State validate(QString& input, int&) const override {
         if (!armed_) return Acceptable;
         armed_ = false;
-        if (HoldsAll(Inserted(lastText_, input), forbidPipe, true)) return Acceptable;
-        Beep();
-        return Invalid;
+        const Span typed = Inserted(lastText_, input);
+        if (decimal) {
+            // Keyboards and habits differ; the number is meant either way.
+            const QChar separator = QLatin1Char(CurrentLocale().decimalSeparator);
+            for (qsizetype i = typed.from; i < typed.to; ++i)
+                if (input[i] == QLatin1Char('.') || input[i] == QLatin1Char(',')) input[i] = separator;
+        }
+        if (auto why = Refusal(input.mid(typed.from, typed.to - typed.from), forbidPipe, true)) {
+            Refuse(edit_, *why);
+            return Invalid;
+        }
+        return Acceptable;
     }
 
   private:
@@ -159,6 +176,10 @@ void TEdit::ClearUndo() {
 
 void TEdit::SetForbidPipe(bool forbid) {
     filter_->forbidPipe = forbid;
+}
+
+void TEdit::SetDecimal(bool decimal) {
+    filter_->decimal = decimal;
 }
 
 void TEdit::TextChanged(const QString&) {
@@ -240,6 +261,11 @@ class ComboEdit final : public QLineEdit {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override {
+        if (auto* combo = qobject_cast<TComboBox*>(parentWidget()); combo && combo->PassesOnEnter(event)) {
+            deselect();
+            event->ignore(); // on to the combo box, and from there to the dialog's default button
+            return;
+        }
         TypedTextFilter::Typing typing(filter);
         QLineEdit::keyPressEvent(event);
     }
@@ -317,6 +343,23 @@ void TComboBox::SetForbidPipe(bool forbid) {
     filter_->forbidPipe = forbid;
 }
 
+// Enter goes on to the dialog's default button at the first press, taking the text as it stands;
+// Qt would first spend it on accepting the selected inline completion. Not while the list is open:
+// there Enter picks the item.
+bool TComboBox::PassesOnEnter(const QKeyEvent* event) const {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    return enter && !(event->modifiers() & ~Qt::KeypadModifier) && !(view() && view()->isVisible());
+}
+
+void TComboBox::keyPressEvent(QKeyEvent* event) {
+    if (PassesOnEnter(event)) {
+        lineEdit()->deselect();
+        event->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
 void TComboBox::EditTextChanged() {
     if (programChange_) return;
     Call(OnChange, this, false);
@@ -360,9 +403,49 @@ void TDateTimePicker::SetDate(const QDate& date) {
     setDate(date);
 }
 
-// Tab leaves the picker, as from any other field, rather than stepping through the date's parts.
+bool TDateTimePicker::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        Scoped<bool> tab(tabbing_, key == Qt::Key_Tab || key == Qt::Key_Backtab);
+        return QDateEdit::event(event);
+    }
+    return QDateEdit::event(event);
+}
+
+// Tab and Shift+Tab leave the picker, as from any other field. Everything else that moves on (a
+// separator, Ctrl+arrow) steps through the date's parts and never out of the picker.
 bool TDateTimePicker::focusNextPrevChild(bool next) {
-    return QWidget::focusNextPrevChild(next);
+    if (tabbing_) return QWidget::focusNextPrevChild(next);
+    const int to = currentSectionIndex() + (next ? 1 : -1);
+    if (to < 0 || to >= sectionCount()) return true;
+    QDateEdit::focusNextPrevChild(next);
+    return true;
+}
+
+void TDateTimePicker::SelectSection(int index) {
+    setCurrentSectionIndex(index);
+    lineEdit()->setSelection(lineEdit()->cursorPosition(), int(sectionText(sectionAt(index)).size()));
+}
+
+void TDateTimePicker::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
+                       !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    const bool digit = typed && text.at(0).isDigit();
+    const bool separator = typed && !text.at(0).isLetterOrNumber();
+    // A part filled up moves on by itself; the separator typed after it has been answered already.
+    const bool advanced = std::exchange(advancedAt_, -1) == lineEdit()->cursorPosition();
+    if (separator && advanced) {
+        event->accept();
+        return;
+    }
+    // A new date typed over the whole text starts at its first part.
+    if (digit && lineEdit()->hasSelectedText() && lineEdit()->selectedText() == lineEdit()->text())
+        SelectSection(0);
+
+    const int before = currentSectionIndex();
+    QDateEdit::keyPressEvent(event);
+    if (digit && currentSectionIndex() != before) advancedAt_ = lineEdit()->cursorPosition();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -419,8 +502,8 @@ std::vector<AnsiString> TMemo::Lines() const {
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
-    if (!event->text().isEmpty() && !HoldsAll(event->text(), false)) {
-        Beep();
+    if (auto why = Refusal(event->text(), false)) {
+        Refuse(this, *why);
         event->accept();
         return;
     }
@@ -437,8 +520,8 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
 }
 
 void TMemo::inputMethodEvent(QInputMethodEvent* event) {
-    if (!HoldsAll(event->commitString(), false)) {
-        Beep();
+    if (auto why = Refusal(event->commitString(), false)) {
+        Refuse(this, *why);
         QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
         QPlainTextEdit::inputMethodEvent(&withoutCommit);
         return;
@@ -453,8 +536,8 @@ bool TMemo::canInsertFromMimeData(const QMimeData* source) const {
 void TMemo::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText()) return;
     QString text = source->text();
-    if (!HoldsAll(text, false)) {
-        Beep();
+    if (auto why = Refusal(text, false)) {
+        Refuse(this, *why);
         return;
     }
     insertPlainText(UnifyLineBreaks(text));

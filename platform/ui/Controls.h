@@ -41,6 +41,8 @@ class TEdit : public QLineEdit {
 
     // Also refuse '|' where it is typed or pasted.
     void SetForbidPipe(bool forbid);
+    // A field for a decimal number: a typed '.' or ',' becomes the user's decimal separator.
+    void SetDecimal(bool decimal);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -84,6 +86,12 @@ class TComboBox : public QComboBox {
 
     void SetForbidPipe(bool forbid);
 
+    // Enter that passes on to the window rather than being used here.
+    bool PassesOnEnter(const QKeyEvent* event) const;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     void ShowText(const QString& text);
     void EditTextChanged();
@@ -107,7 +115,8 @@ class TCheckBox : public QCheckBox {
     int programChange_ = 0;
 };
 
-// Holds a date and a time of day; only the date is shown and edited.
+// Holds a date and a time of day; only the date is shown and edited. A date can be typed whole
+// in the short date format: the separator moves on to the next part.
 class TDateTimePicker : public QDateEdit {
     Q_OBJECT
   public:
@@ -121,11 +130,17 @@ class TDateTimePicker : public QDateEdit {
     std::function<void(TDateTimePicker*)> OnChange;
 
   protected:
+    bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void SelectSection(int index);
+
     QTime time_{0, 0};
     int programChange_ = 0;
+    bool tabbing_ = false; // a Tab or Shift+Tab is being handled
+    int advancedAt_ = -1;  // where the cursor was left when the last digit filled its part and moved on
 };
 
 // Multi-line plain text. Enter starts a new line; Tab moves the focus.

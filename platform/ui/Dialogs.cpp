@@ -1,6 +1,7 @@
 #include "platform/ui/Dialogs.h"
 #include <QApplication>
 #include <QMessageBox>
+#include <QToolTip>
 
 namespace {
 std::function<ModalResult(QDialog&)>& ModalHandler() {
@@ -76,6 +77,13 @@ void ShowErrorBox(const AnsiString& message) {
 void Beep() {
     ++Beeps();
     QApplication::beep();
+}
+
+void Refuse(QWidget* field, const QString& why) {
+    Beep();
+    // Nothing to show while the program itself fills a hidden field.
+    if (!field || !field->isVisible()) return;
+    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), why, field);
 }
 
 int BeepCount() {

@@ -41,5 +41,8 @@ template <class F> void Guarded(F&& f) {
 
 // The system's beep. Tests count them.
 void Beep();
+// A refused keystroke: the beep, which many desktops keep silent, and a short tip at the field that
+// says why.
+void Refuse(QWidget* field, const QString& why);
 int BeepCount();
 void ResetBeepCount();

@@ -419,6 +419,25 @@ TEST_F(ControlsTest, TabLeavesThePickerForTheNextField) {
     EXPECT_EQ(QApplication::focusWidget(), next);
 }
 
+TEST_F(ControlsTest, PickerTakesADateTypedInTheLocalesShortFormat) {
+    UserLocale before = CurrentLocale();
+    SetUserLocale(UserLocale{',', QStringLiteral("d.M.yyyy")});
+    auto* picker = Add<TDateTimePicker>();
+    SetUserLocale(before);
+    int changes = 0;
+    picker->OnChange = [&](TDateTimePicker*) { ++changes; };
+    for (auto [typed, date] :
+         {std::pair{"17.12.2015", QDate(2015, 12, 17)}, std::pair{"5.6.2016", QDate(2016, 6, 5)},
+          std::pair{"1.1.2017.", QDate(2017, 1, 1)}}) {
+        picker->SetDate(QDate(2026, 3, 15));
+        picker->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(picker, QString::fromLatin1(typed));
+        EXPECT_EQ(picker->Value().date.toString(Qt::ISODate), date.toString(Qt::ISODate)) << typed;
+        EXPECT_EQ(QApplication::focusWidget(), picker) << typed;
+    }
+    EXPECT_GT(changes, 0);
+}
+
 TEST_F(ControlsTest, PickerTakesDatesOutsideThePackedRange) {
     auto* picker = Add<TDateTimePicker>();
     for (QDate date : {QDate(1601, 1, 1), QDate(1979, 12, 31), QDate(2108, 1, 1), QDate(9999, 12, 31)}) {
