@@ -1,6 +1,6 @@
 #include "forms/AddTourney.h"
-#include "forms/DesignedFont.h"
 #include "analysis/Filters.h"
+#include "forms/DesignedFont.h"
 #include "forms/Initialize.h"
 #include "forms/PokerMain.h"
 #include "platform/core/Convert.h"
@@ -107,8 +107,10 @@ void TFormAddGame::BuildControls() {
 
     for (TEdit* edit : {EditEntrants, EditITM, EditPlaced})
         edit->OnChange = [this](TEdit* e) { Guarded([&] { CheckInt(e); }); };
-    for (TEdit* edit : {EditBuyIn1, EditBuyIn2, EditPrize, EditTime})
+    for (TEdit* edit : {EditBuyIn1, EditBuyIn2, EditPrize, EditTime}) {
+        edit->SetDecimal(true);
         edit->OnChange = [this](TEdit* e) { Guarded([&] { CheckFloat(e); }); };
+    }
     ComboCoin->OnChange = [this](TComboBox*) { Guarded([&] { ComboCoinChange(); }); };
     connect(ButtonAddTourneyType, &QPushButton::clicked, this,
             [this] { Guarded([&] { ButtonAddTourneyTypeClick(); }); });
@@ -190,7 +192,8 @@ void TFormAddGame::BuildControls() {
         setTabOrder(order[i], order[i + 1]);
 }
 
-ModalResult TFormAddGame::Execute() {
+ModalResult TFormAddGame::Execute(QWidget* focus) {
+    focusOnShow_ = focus ? focus : ComboTourneyType;
     FormShow();
     if (shownBefore_) move(lastPos_); // later showings open where the last one was left
     return ShowModal(*this);
@@ -204,7 +207,10 @@ void TFormAddGame::FormShow() {
 
 void TFormAddGame::showEvent(QShowEvent* event) {
     QDialog::showEvent(event); // centres on the main window unless the dialog was placed
-    ComboTourneyType->setFocus();
+    QWidget* focus = focusOnShow_ ? focusOnShow_ : ComboTourneyType;
+    focus->setFocus();
+    // Selected, so that what is typed replaces a value that was refused.
+    if (auto* edit = qobject_cast<QLineEdit*>(focus)) edit->selectAll();
 }
 
 void TFormAddGame::hideEvent(QHideEvent* event) {
@@ -227,13 +233,16 @@ void TFormAddGame::CheckFloat(TEdit* edit) {
 
 void TFormAddGame::CheckDigits(TEdit* edit, bool allowSeparator) {
     const char separator = CurrentLocale().decimalSeparator;
+    const QString why =
+        allowSeparator ? QStringLiteral("Only digits and '%1' can be typed here").arg(QLatin1Char(separator))
+                       : QStringLiteral("Only digits can be typed here");
     // The text is read anew at every position: an undo restores the text before the change, and the
     // walk goes on over that. An undo with nothing to undo leaves the character, one beep for each.
     for (size_t i = 0;; ++i) {
         const AnsiString text = edit->Text();
         if (i >= text.size()) break;
         if (FirstForbiddenChar(std::string_view(text).substr(i, 1), allowSeparator, separator) < 0) continue;
-        Beep();
+        Refuse(edit, why);
         edit->Undo();
         edit->ClearUndo();
     }
@@ -256,15 +265,58 @@ EntryInput TFormAddGame::Input() const {
     return in;
 }
 
+QWidget* TFormAddGame::FieldControl(EntryField field) const {
+    switch (field) {
+    case EntryField::Type:
+        return ComboTourneyType;
+    case EntryField::BuyInValue:
+        return EditBuyIn1;
+    case EntryField::BuyInRake:
+        return EditBuyIn2;
+    case EntryField::Currency:
+        return ComboCoin;
+    case EntryField::Entrants:
+        return EditEntrants;
+    case EntryField::ITM:
+        return EditITM;
+    case EntryField::Date:
+        return DateTimePicker1;
+    case EntryField::Placed:
+        return EditPlaced;
+    case EntryField::Prize:
+        return EditPrize;
+    case EntryField::Time:
+        return EditTime;
+    case EntryField::Remarks:
+        return EditOBS;
+    }
+    return ComboTourneyType;
+}
+
+namespace {
+// What keeps the entry from being stored: a field still to fill, or a value that does not convert,
+// named after the platform's message ("'1.2.3' is not a valid floating point value (Prize).").
+std::optional<EntryProblem> ProblemOf(const EntryInput& input) {
+    try {
+        if (std::optional<EntryProblem> problem = CheckEntryInput(input)) return problem;
+        BuildEntry(input);
+        return std::nullopt;
+    } catch (const EEntryValueError& e) {
+        return EntryProblem{e.Message() + " (" + FieldName(e.Field()) + ").", e.Field()};
+    }
+}
+} // namespace
+
 bool TFormAddGame::ValidateEntryDialog() {
     for (;;) {
         ClearOnShow = false;
-        const std::optional<EntryProblem> problem = CheckEntryInput(Input());
+        const std::optional<EntryProblem> problem = ProblemOf(Input());
         if (!problem) {
             ClearOnShow = true;
             return true;
         }
-        MessageBox(MessageBoxRequest{problem->message, "Error", MessageBoxRequest::Ok, MessageBoxRequest::None});
-        if (Execute() != ModalResult::OK) return false;
+        MessageBox(
+            MessageBoxRequest{problem->message, "Error", MessageBoxRequest::Ok, MessageBoxRequest::None});
+        if (Execute(FieldControl(problem->field)) != ModalResult::OK) return false;
     }
 }

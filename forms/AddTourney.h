@@ -34,12 +34,17 @@ class TFormAddGame : public QDialog {
     bool ClearOnShow = true;
 
     // Every showing goes through here: FormShow, then the modal loop, the same on every path (the
-    // commands, the validation's showing again, and tests through the modal seam).
-    ModalResult Execute();
+    // commands, the validation's showing again, and tests through the modal seam). The focus starts
+    // in `focus`, or in the type.
+    ModalResult Execute(QWidget* focus = nullptr);
 
-    // True when the required fields are filled; shows the dialog again until they are or the user
+    // True when the required fields are filled and every value converts; otherwise tells the first
+    // problem and shows the dialog again, the focus in that field, until they are or the user
     // cancels (false).
     bool ValidateEntryDialog();
+
+    // The control in which the field is typed.
+    QWidget* FieldControl(EntryField field) const;
 
     // The entry as the controls hold it now.
     EntryInput Input() const;
@@ -59,6 +64,7 @@ class TFormAddGame : public QDialog {
     void BuildControls();
     void CheckDigits(TEdit* edit, bool allowSeparator);
 
+    QWidget* focusOnShow_ = nullptr;
     bool shownBefore_ = false;
     QPoint lastPos_; // where the dialog stood when it was last hidden
 };

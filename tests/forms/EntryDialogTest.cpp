@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
+#include <cstring>
 
 namespace {
 const char* const kPlaceMissing = "Please fill the place you finished the tournament.";
@@ -57,12 +59,16 @@ class EntryDialogTest : public FormsTest {
         });
     }
 
-    // A showing that finds `f` still there and closes with `result`.
-    void NextShowingKeeps(const Fields& f, ModalResult result) {
-        modalSteps.push_back([f, result](QDialog& dialog) {
+    // A showing that finds `f` still there, and the focus in `focus` when one is named, and closes
+    // with `result`.
+    void NextShowingKeeps(const Fields& f, ModalResult result, TEdit* TFormAddGame::*focus = nullptr) {
+        modalSteps.push_back([f, result, focus](QDialog& dialog) {
             TFormAddGame& d = EntryDialog(dialog);
             EXPECT_FALSE(d.ClearOnShow);
             ExpectFields(d, f);
+            if (focus) {
+                EXPECT_EQ(dialog.focusWidget(), d.*focus);
+            }
             return result;
         });
     }
@@ -142,11 +148,15 @@ TEST_F(EntryDialogTest, LaterShowingsOpenWhereTheLastOneWasLeft) {
 TEST_F(EntryDialogTest, EachMissingRequiredFieldIsReportedAndTheDialogShownAgainWithEveryValueKept) {
     struct Case {
         const char *placed, *itm, *prize, *time, *message;
+        TEdit* TFormAddGame::*focus; // where the user goes on typing
     };
     const Case cases[] = {
-        {"", "3", "50", "90", kPlaceMissing}, {"2", "3", "", "90", kPrizeMissing},
-        {"3", "3", "", "90", kPrizeMissing},  {"1", "3", "50", "", kTimeMissing},
-        {"", "3", "", "", kPlaceMissing},     {"2", "3", "", "", kPrizeMissing}, // only the first is told
+        {"", "3", "50", "90", kPlaceMissing, &TFormAddGame::EditPlaced},
+        {"2", "3", "", "90", kPrizeMissing, &TFormAddGame::EditPrize},
+        {"3", "3", "", "90", kPrizeMissing, &TFormAddGame::EditPrize},
+        {"1", "3", "50", "", kTimeMissing, &TFormAddGame::EditTime},
+        {"", "3", "", "", kPlaceMissing, &TFormAddGame::EditPlaced}, // only the first is told
+        {"2", "3", "", "", kPrizeMissing, &TFormAddGame::EditPrize},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("placed '") + c.placed + "', itm '" + c.itm + "', prize '" + c.prize +
@@ -160,7 +170,7 @@ TEST_F(EntryDialogTest, EachMissingRequiredFieldIsReportedAndTheDialogShownAgain
         f.time = c.time;
         f.remark = "bubble";
         NextShowing(f);
-        NextShowingKeeps(f, ModalResult::Cancel);
+        NextShowingKeeps(f, ModalResult::Cancel, c.focus);
         FormRevivEvazirirMain->Addtournament1->trigger();
 
         ASSERT_EQ(messages.size(), 1u);
@@ -193,14 +203,19 @@ TEST_F(EntryDialogTest, FieldFilledAtTheSecondShowingIsAccepted) {
     EXPECT_EQ(Saver->StringGrid1.Cells(ColTime, 1), "90 mins");
 }
 
-TEST_F(EntryDialogTest, PlaceOrPlacesPaidThatIsNoIntegerEndsTheCommandWithTheConversionError) {
+TEST_F(EntryDialogTest, PlaceOrPlacesPaidThatIsNoIntegerIsReportedWithItsFieldAndTheDialogShownAgain) {
     struct Case {
-        const char *placed, *itm, *shown;
+        const char *placed, *itm, *message;
+        TEdit* TFormAddGame::*focus;
     };
     const Case cases[] = {
-        {"2", "", "''"}, {"2147483648", "3", "'2147483648'"}, {"2", " 99999999999 ", "'99999999999'"}};
+        {"2", "", "'' is not a valid integer value (In the money).", &TFormAddGame::EditITM},
+        {"2147483648", "3", "'2147483648' is not a valid integer value (Placed).", &TFormAddGame::EditPlaced},
+        {"2", " 99999999999 ", "'99999999999' is not a valid integer value (In the money).",
+         &TFormAddGame::EditITM},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.shown);
+        SCOPED_TRACE(c.message);
         messages.clear();
         modalTitles.clear();
         Fields f;
@@ -208,12 +223,13 @@ TEST_F(EntryDialogTest, PlaceOrPlacesPaidThatIsNoIntegerEndsTheCommandWithTheCon
         f.itm = c.itm;
         f.prize = "";
         NextShowing(f);
+        NextShowingKeeps(f, ModalResult::Cancel, c.focus);
         FormRevivEvazirirMain->Addtournament1->trigger();
 
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, std::string(c.shown) + " is not a valid integer value.");
-        EXPECT_EQ(messages[0].title, "Kelvorn");
-        EXPECT_EQ(modalTitles.size(), 1u) << "the dialog is not shown again";
+        EXPECT_EQ(messages[0].text, c.message);
+        EXPECT_EQ(messages[0].title, "Error");
+        EXPECT_EQ(modalTitles.size(), 2u) << "the dialog is shown again";
         ExpectNothingStored();
     }
 }
@@ -241,7 +257,7 @@ TEST_F(EntryDialogTest, ForbiddenCharacterTypedIsUndoneWithOneBeep) {
         {&TFormAddGame::EditPlaced, "", " 1", "1", 1},
         {&TFormAddGame::EditBuyIn1, "", "1.5", "1.5", 0},
         {&TFormAddGame::EditBuyIn2, "", "1.2.3", "1.2.3", 0}, // the number conversion refuses it later
-        {&TFormAddGame::EditPrize, "", "36,5", "365", 1},
+        {&TFormAddGame::EditPrize, "", "36;5", "365", 1},
         {&TFormAddGame::EditTime, "", "1e3", "13", 1},
     };
     for (const Case& c : cases) {
@@ -268,19 +284,69 @@ TEST_F(EntryDialogTest, MinusSignIsRefusedInEveryNumberField) {
     }
 }
 
-TEST_F(EntryDialogTest, CommaSeparatorIsAcceptedAndTheFullStopRefusedWhereTheLocaleSaysSo) {
-    SetUserLocale(UserLocale{',', QStringLiteral("d.M.yyyy")});
-    TEdit* prize = Focused(FormAddGame->EditPrize);
-    TypeText(prize, QStringLiteral("36,5"));
-    EXPECT_EQ(prize->Text(), "36,5");
-    EXPECT_EQ(BeepCount(), 0);
-    TypeText(prize, QStringLiteral("."));
-    EXPECT_EQ(prize->Text(), "36,5");
-    EXPECT_EQ(BeepCount(), 1);
+// A full stop typed under a comma locale would otherwise be refused unheard and 30.5 stored as 305.
+TEST_F(EntryDialogTest, EitherSeparatorTypedInADecimalFieldBecomesTheUsersOne) {
+    struct Case {
+        char separator;
+        TEdit* TFormAddGame::*field;
+        const char *typed, *after;
+    };
+    const Case cases[] = {
+        {',', &TFormAddGame::EditPrize, "30.5", "30,5"}, {',', &TFormAddGame::EditPrize, "30,5", "30,5"},
+        {'.', &TFormAddGame::EditPrize, "30,5", "30.5"}, {',', &TFormAddGame::EditBuyIn1, "2.5", "2,5"},
+        {',', &TFormAddGame::EditBuyIn2, ".5", ",5"},    {'.', &TFormAddGame::EditTime, "1,2,3", "1.2.3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.separator) + " " + c.typed);
+        SetUserLocale(UserLocale{c.separator, QStringLiteral("d.M.yyyy")});
+        TEdit* edit = Focused(FormAddGame->*c.field);
+        ResetBeepCount();
+        TypeText(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->Text(), c.after);
+        EXPECT_EQ(BeepCount(), 0);
+        EXPECT_EQ(edit->cursorPosition(), int(std::strlen(c.after)));
+    }
 
+    SetUserLocale(UserLocale{',', QStringLiteral("d.M.yyyy")});
     TEdit* entrants = Focused(FormAddGame->EditEntrants);
-    TypeText(entrants, QStringLiteral("1,"));
+    TypeText(entrants, QStringLiteral("1,."));
     EXPECT_EQ(entrants->Text(), "1") << "a whole number takes no separator";
+    EXPECT_EQ(BeepCount(), 2);
+}
+
+// The beep is silent on many desktops: a refusal also says why, at the field.
+TEST_F(EntryDialogTest, RefusedCharacterIsExplainedAtTheField) {
+    struct Case {
+        QWidget* field;
+        char separator;
+        QString typed, tip;
+    };
+    const TFormAddGame& d = *FormAddGame;
+    const Case cases[] = {
+        {d.EditPrize, ',', "a", "Only digits and ',' can be typed here"},
+        {d.EditTime, '.', "-", "Only digits and '.' can be typed here"},
+        {d.EditEntrants, ',', ",", "Only digits can be typed here"},
+        {d.EditOBS, '.', QString::fromUtf8("\u0141"),
+         QString::fromUtf8("'\u0141' cannot be stored in Kelvorn's files")},
+        {d.EditOBS, '.', "|", "'|' cannot be stored in Kelvorn's files"},
+        {d.ComboTourneyType, '.', "|", "'|' cannot be stored in Kelvorn's files"},
+        {d.ComboCoin, '.', QString::fromUtf8("\u2660"),
+         QString::fromUtf8("'\u2660' cannot be stored in Kelvorn's files")},
+    };
+    FormAddGame->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tip.toStdString());
+        SetUserLocale(UserLocale{c.separator, QStringLiteral("d.M.yyyy")});
+        QWidget* field = c.field;
+        field->setFocus();
+        QToolTip::hideText();
+        ResetBeepCount();
+        TypeChars(field, c.typed);
+        EXPECT_EQ(BeepCount(), 1);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), c.tip);
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(EntryDialogTest, PastedTextWithOneLetterIsUndoneAsAWhole) {
@@ -388,5 +454,74 @@ TEST_F(EntryDialogTest, TypeOrCurrencyPickedFromAListItemWithABarIsRefusedAtOk) 
         ExpectNothingStored();
         combo->SetText(before);
     }
+}
+// Enter in an editable combo box presses OK at the first press, as it does in the edit fields, and
+// leaves the text as it was.
+TEST_F(EntryDialogTest, EnterInTheTypeOrCurrencyBoxPressesOk) {
+    for (TComboBox* TFormAddGame::*combo : {&TFormAddGame::ComboTourneyType, &TFormAddGame::ComboCoin}) {
+        Fields f;
+        f.type = "Live tournament";
+        f.currency = "R$";
+        modalSteps.push_back([f, combo](QDialog& dialog) {
+            TFormAddGame& d = EntryDialog(dialog);
+            PutFields(d, f);
+            dialog.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            dialog.setResult(QDialog::Rejected);
+            (d.*combo)->setFocus(Qt::TabFocusReason); // its text selected, as Tab leaves it
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            return dialog.result() == QDialog::Accepted ? ModalResult::OK : ModalResult::Cancel;
+        });
+        FormRevivEvazirirMain->Addtournament1->trigger();
+    }
+    ASSERT_EQ(EntryCount(Saver->StringGrid1), 2);
+    for (int row = 1; row <= 2; ++row) {
+        EXPECT_EQ(Saver->StringGrid1.Cells(ColType, row), "Live tournament");
+        EXPECT_EQ(Saver->StringGrid1.Cells(ColBuyIn, row), "10 + 1 R$");
+    }
+}
+
+// A date typed in the short date format: each separator moves on to the next part of the date and never
+// out of the picker, which Tab and Shift+Tab still leave.
+TEST_F(EntryDialogTest, DatePickerTakesAWholeTypedDate) {
+    struct Case {
+        const char* how;
+        bool selectAll;
+        QString typed;
+        QDate date;
+    };
+    const Case cases[] = {
+        {"one-digit parts", false, "6/5/2015", QDate(2015, 6, 5)},
+        {"two-digit parts", false, "12/17/2015", QDate(2015, 12, 17)},
+        {"parts that could take a second digit", false, "1/2/2016", QDate(2016, 1, 2)},
+        {"a separator after the last part", false, "3/4/2017/", QDate(2017, 3, 4)},
+        {"over the whole text selected", true, "6/5/2015", QDate(2015, 6, 5)},
+    };
+    modalSteps.push_back([&cases](QDialog& dialog) {
+        TFormAddGame& d = EntryDialog(dialog);
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.how);
+            d.DateTimePicker1->SetDate(QDate(2026, 12, 17));
+            d.EditPlaced->SetText("");
+            d.EditITM->setFocus();
+            QTest::keyClick(d.EditITM, Qt::Key_Tab); // in as a user comes, the first part selected
+            EXPECT_EQ(QApplication::focusWidget(), d.DateTimePicker1);
+            if (c.selectAll) QTest::keyClick(d.DateTimePicker1, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(d.DateTimePicker1, c.typed);
+            EXPECT_EQ(d.DateTimePicker1->Value().date.toString(Qt::ISODate), c.date.toString(Qt::ISODate));
+            EXPECT_EQ(QApplication::focusWidget(), d.DateTimePicker1);
+            EXPECT_EQ(d.EditPlaced->Text(), "");
+        }
+        QTest::keyClick(d.DateTimePicker1, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), d.EditPlaced);
+        QTest::keyClick(d.EditPlaced, Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), d.DateTimePicker1);
+        QTest::keyClick(d.DateTimePicker1, Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), d.EditITM);
+        return ModalResult::Cancel;
+    });
+    FormRevivEvazirirMain->Addtournament1->trigger();
 }
 } // namespace
