@@ -106,6 +106,8 @@ void TFormRevivEvazirirMain::BuildGrid() {
     StringGrid1->SetColumnWidths({70, 76, 76, 50, 48, 46, 65, 57, 1343});
     connect(StringGrid1, &TGridView::ContextPopup, this,
             [this](QPoint pos, bool fromKeyboard) { OpenContextMenu(pos, fromKeyboard); });
+    // The entry that Ctrl+M and Del act on moves or leaves the view when it is rebuilt.
+    connect(this, &TFormRevivEvazirirMain::ViewRebuilt, this, [this] { MarkContextRow(); });
 }
 
 void TFormRevivEvazirirMain::BuildFilters() {
@@ -382,14 +384,20 @@ void TFormRevivEvazirirMain::OpenContextMenu(const QPoint& posInView, bool fromK
     const QPoint mousePos = fromKeyboard ? QPoint(-1, -1) : posInView;
     Guarded([&] { StringGrid1ContextPopup(mousePos, handled); });
     if (handled) return;
-    const QPoint at = fromKeyboard ? StringGrid1->mapToGlobal(QPoint(0, 0)) : StringGrid1->mapToGlobal(posInView);
-    PopupMenu1->popup(at);
+    QPoint at = posInView;
+    if (fromKeyboard) {
+        const QRect cell = StringGrid1->CurrentCellRect();
+        at = cell.isEmpty() ? QPoint(0, 0) : cell.center();
+    }
+    PopupMenu1->popup(StringGrid1->mapToGlobal(at));
 }
 
 void TFormRevivEvazirirMain::StringGrid1ContextPopup(const QPoint& mousePos, bool& /*handled*/) {
-    PopupRow = (mousePos == QPoint(-1, -1)) ? -1 : StringGrid1->GridRowAt(mousePos);
+    // From the keyboard the menu is about the current row, so that keyboard users can modify and delete.
+    PopupRow = (mousePos == QPoint(-1, -1)) ? StringGrid1->CurrentGridRow() : StringGrid1->GridRowAt(mousePos);
     const bool dataRow = PopupRow >= 1 && PopupRow <= ViewTable.RowCount() - 2;
     popupRecord_ = dataRow ? RecordOf(ViewTable, PopupRow) : nullptr;
+    MarkContextRow();
     for (QAction* action : PopupMenu1->actions()) {
         const QString caption = action->text().remove(QLatin1Char('&'));
         if (caption.compare(QStringLiteral("Modify..."), Qt::CaseInsensitive) == 0 ||
@@ -397,6 +405,9 @@ void TFormRevivEvazirirMain::StringGrid1ContextPopup(const QPoint& mousePos, boo
             action->setEnabled(dataRow);
     }
 }
+
+// The grid shows which entry Ctrl+M and Del act on: it need not be the highlighted one.
+void TFormRevivEvazirirMain::MarkContextRow() { StringGrid1->SetMarkedRow(PopupEntryRow()); }
 
 int TFormRevivEvazirirMain::PopupEntryRow() const {
     if (!popupRecord_) return 0;

@@ -105,6 +105,7 @@ class TFormRevivEvazirirMain : public QMainWindow {
     void ShowStatistics(const Statistics& statistics);
     ReportInput ShownStatistics() const;
     void OpenContextMenu(const QPoint& posInView, bool fromKeyboard);
+    void MarkContextRow();
     void FormClose(bool& canClose);
     void FormResize();
     QAction* ShortcutAction(const QKeySequence& key, QWidget* focus) const;

@@ -6,15 +6,30 @@
 #include "platform/core/Convert.h"
 #include "platform/core/DateTime.h"
 #include "platform/ui/Dialogs.h"
+#include "records/Currency.h"
 #include "records/EntryInput.h"
 #include "records/EntryTable.h"
 #include <memory>
+#include <utility>
 
 namespace {
 // The date and time that a packed date stands for; today when it names no date.
 TDateTime PresetDate(int64_t packedDate) {
     if (auto value = FileDateToDateTime(int32_t(packedDate)); value && packedDate != 0) return *value;
     return TDateTime{Today(), QTime(0, 0)};
+}
+
+// The question, and under it the entry that would go, so that nobody deletes blind.
+AnsiString DeletionQuestion(const TStringGrid& view, int row) {
+    AnsiString text = "Are you sure you want to permanently remove this tournament entry?\n";
+    const std::pair<const char*, int> lines[] = {{"Date", ColDate},
+                                                 {"Type", ColType},
+                                                 {"Buy-in", ColBuyIn},
+                                                 {"Placed", ColPlaced},
+                                                 {"Prize", ColPrize}};
+    for (const auto& [title, col] : lines)
+        text.append("\n").append(title).append(": ").append(view.Cell(col, row));
+    return text;
 }
 } // namespace
 
@@ -52,7 +67,9 @@ void TFormRevivEvazirirMain::Modify1Click() {
     dialog.EditPrize->SetText(FloatToStr(record->amounts.prize));
     dialog.EditTime->SetText(FloatToStr(record->amounts.minutes));
     dialog.EditOBS->SetText(master.Cells(ColRemarks, r));
-    // The currency is not read back from the cells: the dialog keeps the one it shows.
+    // The entry's own currency: the one the dialog last held would otherwise replace it unseen.
+    dialog.ComboCoin->SetText(AnsiString(RowCurrency(master, r)));
+    dialog.ComboCoinChange();
 
     dialog.ClearOnShow = false;
     dialog.setWindowTitle(QStringLiteral("Modify Tournament Entry"));
@@ -73,8 +90,8 @@ void TFormRevivEvazirirMain::Modify1Click() {
 void TFormRevivEvazirirMain::Delete1Click() {
     const int row = PopupEntryRow();
     if (row == 0) return;
-    const MessageBoxRequest question{"Are you sure you want to permanently remove this tournament entry?",
-                                     "Confirm deletion", MessageBoxRequest::YesNo, MessageBoxRequest::None};
+    const MessageBoxRequest question{DeletionQuestion(ViewTable, row), "Confirm deletion",
+                                     MessageBoxRequest::YesNo, MessageBoxRequest::None};
     if (MessageBox(question) != ModalResult::Yes) return;
 
     const int r = FindMasterRow(ViewTable, row);

@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int kRowHeight = 24;
@@ -38,8 +40,18 @@ int StringGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant StringGridModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+    if (role == Qt::BackgroundRole && index.row() + 1 == markedRow_) return markBrush_;
+    if (role != Qt::DisplayRole) return {};
     return ToUnicode(grid_.Cell(index.column(), index.row() + 1));
+}
+
+void StringGridModel::SetMarkedRow(int gridRow, const QBrush& brush) {
+    const int was = std::exchange(markedRow_, std::max(gridRow, 0));
+    markBrush_ = brush;
+    for (int row : {was, markedRow_})
+        if (row >= 1 && row - 1 < rowCount() && columnCount() > 0)
+            emit dataChanged(index(row - 1, 0), index(row - 1, columnCount() - 1), {Qt::BackgroundRole});
 }
 
 QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -151,6 +163,28 @@ int TGridView::GridRowAt(const QPoint& posInView) const {
     int row = rowAt(inViewport.y());
     int col = columnAt(inViewport.x());
     return row >= 0 && col >= 0 ? row + 1 : -1;
+}
+
+int TGridView::CurrentGridRow() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : -1;
+}
+
+QRect TGridView::CurrentCellRect() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return {};
+    scrollTo(current);
+    const QRect cell = visualRect(current).intersected(viewport()->rect());
+    return cell.translated(viewport()->mapTo(this, QPoint(0, 0)));
+}
+
+void TGridView::SetMarkedRow(int gridRow) {
+    // A tint of the selection colour, light enough for the text and unlike the selection itself.
+    const QColor base = palette().color(QPalette::Base), highlight = palette().color(QPalette::Highlight);
+    const auto mix = [](int a, int b) { return (a * 2 + b) / 3; };
+    const QColor tint(mix(base.red(), highlight.red()), mix(base.green(), highlight.green()),
+                      mix(base.blue(), highlight.blue()));
+    model_->SetMarkedRow(gridRow, tint);
 }
 
 bool TGridView::viewportEvent(QEvent* event) {

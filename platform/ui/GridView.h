@@ -3,6 +3,7 @@
 // header; every other grid row, the blank last one included, is a row of the model.
 #include "platform/core/StringGrid.h"
 #include <QAbstractTableModel>
+#include <QBrush>
 #include <QPoint>
 #include <QTableView>
 #include <vector>
@@ -21,6 +22,10 @@ class StringGridModel : public QAbstractTableModel, public TStringGrid::Observer
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // One grid row shown on a background of its own (`brush`); 0 or less marks none.
+    void SetMarkedRow(int gridRow, const QBrush& brush);
+    int MarkedRow() const { return markedRow_; }
+
   private:
     void BeginReset() override;
     void EndReset() override;
@@ -31,6 +36,8 @@ class StringGridModel : public QAbstractTableModel, public TStringGrid::Observer
     static int ModelRows(int gridRows) { return gridRows > 1 ? gridRows - 1 : 0; }
 
     TStringGrid& grid_;
+    int markedRow_ = 0;
+    QBrush markBrush_;
 };
 
 class TGridView : public QTableView {
@@ -46,6 +53,14 @@ class TGridView : public QTableView {
     // The grid row under a point in the view's own coordinates: 0 on the title row, -1 where
     // there is no cell.
     int GridRowAt(const QPoint& posInView) const;
+    // The grid row of the current cell, or -1 when there is none.
+    int CurrentGridRow() const;
+    // The current cell's rectangle in the view's own coordinates, scrolled into view first; an
+    // empty one when there is no current cell.
+    QRect CurrentCellRect();
+
+    // Marks one grid row, on a tint of the selection colour; 0 or less marks none.
+    void SetMarkedRow(int gridRow);
 
   signals:
     // The user asks for the context menu, with the mouse (the point in the view's own

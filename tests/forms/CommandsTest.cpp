@@ -137,14 +137,16 @@ TEST_F(CommandsTest, EmptyPrizeOutOfTheMoneyStandsForNothingWon) {
 TEST_F(CommandsTest, ModifyPresetsTheDialogFromTheEntryWithTodayForAPackedDateThatNamesNoDate) {
     const int32_t withTime = Packed(QDate(2006, 7, 1)) | (20 << 11 | 5 << 5 | 23); // 20:05:46
     const int32_t month13 = (26 << 9 | 13 << 5 | 1) << 16;
-    WriteEntries({Stored("Sit and Go", withTime, "first"), Stored("Online tournament", 0),
-                  Stored("Live tournament", month13)});
+    StoredEntry inEuro = Stored("Online tournament", 0);
+    inEuro.texts[ColBuyIn] = "10.00 + 1 \x80";
+    WriteEntries({Stored("Sit and Go", withTime, "first"), inEuro, Stored("Live tournament", month13)});
     Start();
     FormAddGame->ComboCoin->SetText("R$");
     const std::string files = ReadFile("dados.kvr") + ReadFile("dados.kvb");
 
     const TDateTime today{now.date(), QTime(0, 0)};
     const TDateTime expected[] = {{QDate(2006, 7, 1), QTime(20, 5, 46)}, today, today};
+    const char* const currency[] = {"US$", "\x80", "US$"};
     for (int row = 1; row <= 3; ++row) {
         SCOPED_TRACE(row);
         ContextMenuOn(row);
@@ -154,7 +156,8 @@ TEST_F(CommandsTest, ModifyPresetsTheDialogFromTheEntryWithTodayForAPackedDateTh
             EXPECT_EQ(d.ComboTourneyType->Text(), Master().Cells(ColType, row));
             EXPECT_EQ(d.EditBuyIn1->Text(), "10");
             EXPECT_EQ(d.EditBuyIn2->Text(), "1");
-            EXPECT_EQ(d.ComboCoin->Text(), "R$") << "the entry's currency is not read back";
+            EXPECT_EQ(d.ComboCoin->Text(), currency[row - 1]) << "the entry's own currency";
+            EXPECT_EQ(d.LabelPrize->Caption(), currency[row - 1]);
             EXPECT_EQ(d.EditEntrants->Text(), "10");
             EXPECT_EQ(d.EditITM->Text(), "3");
             EXPECT_EQ(d.EditPlaced->Text(), "2");
@@ -168,7 +171,8 @@ TEST_F(CommandsTest, ModifyPresetsTheDialogFromTheEntryWithTodayForAPackedDateTh
     EXPECT_EQ(ReadFile("dados.kvr") + ReadFile("dados.kvb"), files) << "a cancelled modify writes nothing";
 }
 
-TEST_F(CommandsTest, ModifyConfirmedUntouchedRebuildsTheCellsFromTheNumbersAndTheDialogsCurrency) {
+// The dialog's last currency must not slip into an entry of another currency.
+TEST_F(CommandsTest, ModifyConfirmedUntouchedRebuildsTheCellsFromTheNumbersAndKeepsTheEntrysCurrency) {
     WriteEntries({Stored("Sit and Go", 0, "final table")});
     Start();
     FormAddGame->ComboCoin->SetText("R$");
@@ -178,11 +182,11 @@ TEST_F(CommandsTest, ModifyConfirmedUntouchedRebuildsTheCellsFromTheNumbersAndTh
     FormRevivEvazirirMain->Modify1->trigger();
 
     ASSERT_EQ(EntryCount(Master()), 1);
-    EXPECT_EQ(Line(1), "17.12.2026|Sit and Go|10 + 1 R$|10|3|2|36.5 R$|50 mins|final table|");
+    EXPECT_EQ(Line(1), "17.12.2026|Sit and Go|10 + 1 US$|10|3|2|36.5 US$|50 mins|final table|");
     const EntryCounts counts{Packed(QDate(2026, 12, 17)), 10, 3, 2};
     EXPECT_EQ(ReadFile("dados.kvr"), Line(1) + "\r\n");
     EXPECT_EQ(ReadFile("dados.kvb"), Record({10, 1, 36.5, 50}, counts));
-    EXPECT_EQ(View().Cells(ColPrize, 1), "36.5 R$") << "the view is rebuilt";
+    EXPECT_EQ(View().Cells(ColPrize, 1), "36.5 US$") << "the view is rebuilt";
 }
 
 TEST_F(CommandsTest, NewAddAfterAModifyStartsWithItsValuesAndEmptyResultFields) {
@@ -218,7 +222,9 @@ TEST_F(CommandsTest, DeleteAsksFirstAndTheLastEntryGoneLeavesEmptyFiles) {
     messageAnswers = {ModalResult::No};
     FormRevivEvazirirMain->Delete1->trigger();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Are you sure you want to permanently remove this tournament entry?");
+    EXPECT_EQ(messages[0].text, "Are you sure you want to permanently remove this tournament entry?\n\n"
+                                "Date: 7/1/2006\nType: Sit and Go\nBuy-in: 10.00 + 1 US$\nPlaced: 2\n"
+                                "Prize: 36.50 US$");
     EXPECT_EQ(messages[0].title, "Confirm deletion");
     EXPECT_EQ(messages[0].buttons, MessageBoxRequest::YesNo);
     EXPECT_EQ(messages[0].icon, MessageBoxRequest::None);
@@ -280,19 +286,25 @@ TEST_F(CommandsTest, ShortcutsDoNothingWithoutAnEntryUnderTheContextMenu) {
     EXPECT_EQ(Master().Cells(ColRemarks, 1), "A");
 }
 
-TEST_F(CommandsTest, ValueThatDoesNotConvertChangesAndWritesNothing) {
+// A value that does not convert is told like a missing one, naming its field, and the dialog comes back
+// with everything as typed; nothing is stored until every value converts.
+TEST_F(CommandsTest, ValueThatDoesNotConvertIsReportedWithItsFieldAndTheDialogShownAgain) {
     struct Case {
         AnsiString Fields::*field;
         const char* text;
         const char* message; // the first value in the order of conversion that fails
+        TEdit* TFormAddGame::*focus;
     };
     const Case cases[] = {
-        {&Fields::buyIn, "1.2.3", "'1.2.3' is not a valid floating point value."},
-        {&Fields::rake, "", "'' is not a valid floating point value."},
-        {&Fields::prize, ".", "'.' is not a valid floating point value."},
-        {&Fields::time, " 1.. ", "'1..' is not a valid floating point value."},
-        {&Fields::entrants, "", "'' is not a valid integer value."},
-        {&Fields::itm, "2147483648", "'2147483648' is not a valid integer value."},
+        {&Fields::buyIn, "1.2.3", "'1.2.3' is not a valid floating point value (Buy-in).",
+         &TFormAddGame::EditBuyIn1},
+        {&Fields::rake, "", "'' is not a valid floating point value (Rake).", &TFormAddGame::EditBuyIn2},
+        {&Fields::prize, ".", "'.' is not a valid floating point value (Prize).", &TFormAddGame::EditPrize},
+        {&Fields::time, " 1.. ", "'1..' is not a valid floating point value (Time).",
+         &TFormAddGame::EditTime},
+        {&Fields::entrants, "", "'' is not a valid integer value (Entrants).", &TFormAddGame::EditEntrants},
+        {&Fields::itm, "2147483648", "'2147483648' is not a valid integer value (In the money).",
+         &TFormAddGame::EditITM},
     };
     WriteEntries({Stored("Sit and Go", 0)});
     Start();
@@ -307,14 +319,28 @@ TEST_F(CommandsTest, ValueThatDoesNotConvertChangesAndWritesNothing) {
         if (c.field != &Fields::entrants && c.field != &Fields::itm)
             f.entrants = "x"; // converted after every decimal number: it must not be the one reported
         f.placed = "5";
+        f.remark = "as typed";
+        const auto keeps = [&f, &c](TFormAddGame& d) {
+            EXPECT_EQ(d.focusWidget(), d.*c.focus);
+            EXPECT_EQ((d.*c.focus)->Text(), f.*c.field);
+            EXPECT_EQ(d.EditPlaced->Text(), "5");
+            EXPECT_EQ(d.EditOBS->Text(), "as typed");
+        };
 
         messages.clear();
-        Add(f);
+        NextShowing(f);
+        NextShowingUntouched(ModalResult::Cancel, keeps);
+        FormRevivEvazirirMain->Addtournament1->trigger();
         ContextMenuOn(1);
         NextShowing(f);
+        NextShowingUntouched(ModalResult::Cancel, keeps);
         FormRevivEvazirirMain->Modify1->trigger();
 
-        EXPECT_EQ(ErrorBoxes(), std::vector<std::string>(2, c.message));
+        ASSERT_EQ(messages.size(), 2u);
+        for (const MessageBoxRequest& m : messages) {
+            EXPECT_EQ(m.text, c.message);
+            EXPECT_EQ(m.title, "Error");
+        }
         ASSERT_EQ(EntryCount(Master()), 1);
         EXPECT_EQ(Line(1), line);
         EXPECT_EQ(Record(RecordOf(Master(), 1)->amounts, RecordOf(Master(), 1)->counts),
@@ -322,6 +348,16 @@ TEST_F(CommandsTest, ValueThatDoesNotConvertChangesAndWritesNothing) {
         EXPECT_EQ(View().RowCount(), 3);
         EXPECT_EQ(ReadFile("dados.kvr") + ReadFile("dados.kvb"), files);
     }
+
+    // Mended at the second showing: stored then.
+    Fields f;
+    f.prize = "1.2.3";
+    NextShowing(f);
+    NextShowingUntouched(ModalResult::OK, [](TFormAddGame& d) { d.EditPrize->SetText("12.5"); });
+    FormRevivEvazirirMain->Addtournament1->trigger();
+    ASSERT_EQ(EntryCount(Master()), 2);
+    EXPECT_EQ(Master().Cells(ColPrize, 2), "12.5 US$");
+    EXPECT_EQ(RecordOf(Master(), 2)->amounts.prize, 12.5);
 }
 
 TEST_F(CommandsTest, SaveThatFailsIsReportedAndTheEntryStaysInMemory) {

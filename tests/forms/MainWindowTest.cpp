@@ -33,8 +33,8 @@ class MainWindowTest : public FormsTest {
     void WriteEntries(const std::vector<Entry>& entries) {
         std::vector<StoredEntry> stored;
         for (const Entry& e : entries)
-            stored.push_back({{e.date, e.type, e.buyIn, "10", std::to_string(e.itm), std::to_string(e.placed), "", "",
-                               e.remark},
+            stored.push_back({{e.date, e.type, e.buyIn, "10", std::to_string(e.itm), std::to_string(e.placed),
+                               "", "", e.remark},
                               {e.value, e.rake, e.prize, e.minutes},
                               {DateTimeToFileDate({e.played, QTime(0, 0)}), 10, e.itm, e.placed}});
         FormsTest::WriteEntries(stored);
@@ -239,13 +239,88 @@ TEST_F(MainWindowTest, ContextMenuRecordsTheRowAndEnablesItsItemsOnDataRowsOnly)
         EXPECT_FALSE(Main()->Delete1->isEnabled()) << c.where;
     }
 
-    // From the keyboard: no row.
-    RightClickAt(RowPoint(1));
+    // From the keyboard: the current row, not the one under the pointer.
+    RightClickAt(RowPoint(2));
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
     Main()->PopupMenu1->close();
-    EXPECT_EQ(Main()->PopupRow, -1);
-    EXPECT_FALSE(Main()->Delete1->isEnabled());
+    EXPECT_EQ(Main()->PopupRow, 1);
+    EXPECT_TRUE(Main()->Delete1->isEnabled());
+}
+
+// Keyboard users open the menu on the current row (Shift+F10 or the menu key) and Ctrl+M and Del then
+// act on it; the grid marks the row they act on for as long as they do, wherever the view shows it.
+TEST_F(MainWindowTest, KeyboardOpensTheContextMenuOnTheCurrentRowAndTheGridMarksTheRowActedOn) {
+    WriteEntries({kA, kB, kC});
+    Start();
+    Main()->resize(900, 700);
+    Main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
+    TGridView* grid = Main()->StringGrid1;
+    const auto marked = [grid] {
+        std::vector<int> rows;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (grid->model()->data(grid->model()->index(r, 1), Qt::BackgroundRole).isValid())
+                rows.push_back(r + 1);
+        return rows;
+    };
+    EXPECT_EQ(marked(), std::vector<int>{});
+
+    const std::function<void()> ways[] = {
+        [grid] { QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier); },
+        [grid] {
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0));
+            QApplication::sendEvent(grid, &menuKey);
+        },
+    };
+    for (const auto& open : ways) {
+        RightClickAt(RowPoint(1));
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(1, 2)); // B
+        open();
+        ASSERT_TRUE(Main()->PopupMenu1->isVisible());
+        const QRect cell = grid->visualRect(grid->currentIndex());
+        const QRect cellOnScreen(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+        EXPECT_TRUE(cellOnScreen.contains(Main()->PopupMenu1->pos())) << "the menu opens at the current cell";
+        EXPECT_EQ(Main()->PopupRow, 2);
+        EXPECT_TRUE(Main()->Modify1->isEnabled());
+        EXPECT_TRUE(Main()->Delete1->isEnabled());
+        Main()->PopupMenu1->close();
+        EXPECT_EQ(marked(), std::vector<int>{2});
+    }
+
+    QTest::keyClick(grid, Qt::Key_Delete);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("Date: 7/2/2006\n"), std::string::npos) << messages[0].text;
+    EXPECT_EQ(ShownTypes(), (std::vector<std::string>{"Sit and Go", "Live tournament"}));
+    EXPECT_EQ(marked(), std::vector<int>{}) << "nothing left to act on";
+
+    // The mouse still names the row under the pointer, and the mark follows that entry.
+    RightClickAt(RowPoint(2)); // C
+    EXPECT_EQ(Main()->PopupRow, 2);
+    EXPECT_EQ(marked(), std::vector<int>{2});
+    Main()->ComboTourneyType->SetText("Live tournament");
+    Main()->CheckTourneyTypeFilter->SetChecked(true);
+    EXPECT_EQ(marked(), std::vector<int>{1});
+    Main()->ComboTourneyType->SetText("Sit and Go");
+    Main()->ComboTourneyTypeChange();
+    EXPECT_EQ(marked(), std::vector<int>{}) << "not shown: Ctrl+M and Del act on nothing";
+}
+
+TEST_F(MainWindowTest, FilterDatePickersTakeAWholeTypedDate) {
+    Start();
+    Main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
+    for (auto [check, picker] : {std::pair{Main()->CheckFromDateFilter, Main()->DateTimePicker1},
+                                 std::pair{Main()->CheckToDateFilter, Main()->DateTimePicker2}}) {
+        check->SetChecked(true);
+        check->setFocus();
+        QTest::keyClick(check, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), picker);
+        QTest::keyClicks(picker, QStringLiteral("6/5/2015"));
+        EXPECT_EQ(picker->Value().date.toString(Qt::ISODate), QStringLiteral("2015-06-05"));
+        EXPECT_EQ(QApplication::focusWidget(), picker);
+    }
 }
 
 // The commands act on the entry the menu was opened on, wherever the rebuilt view now shows it,
@@ -266,7 +341,7 @@ TEST_F(MainWindowTest, DeleteActsOnTheEntryTheMenuWasOpenedOnAfterTheViewChanged
     EXPECT_EQ(EntryCount(Saver->StringGrid1), 3);
 
     Main()->CheckTourneyTypeFilter->SetChecked(false);
-    RightClickAt(RowPoint(3)); // C
+    RightClickAt(RowPoint(3));                        // C
     Main()->CheckTourneyTypeFilter->SetChecked(true); // C moves to row 1
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Delete);
