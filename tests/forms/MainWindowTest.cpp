@@ -269,7 +269,8 @@ TEST_F(MainWindowTest, KeyboardOpensTheContextMenuOnTheCurrentRowAndTheGridMarks
     const std::function<void()> ways[] = {
         [grid] { QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier); },
         [grid] {
-            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0));
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                                      grid->mapToGlobal(QPoint(0, 0)));
             QApplication::sendEvent(grid, &menuKey);
         },
     };
