@@ -126,9 +126,11 @@ void TFormRevivEvazirirMain::BuildFilters() {
     CheckBuyInFilter = new TCheckBox(GroupBox1);
     Label5 = MakeLabel("Buy-in:", GroupBox1);
     EditBuyIn1 = new TEdit(GroupBox1);
+    EditBuyIn1->SetDecimal(true); // a typed "." or "," becomes the user's separator
     EditBuyIn1->SetText("10");
     Label6 = MakeLabel("+", GroupBox1, Qt::AlignCenter);
     EditBuyIn2 = new TEdit(GroupBox1);
+    EditBuyIn2->SetDecimal(true);
     EditBuyIn2->SetText("1");
     ComboCoin = new TComboBox(GroupBox1);
     ComboCoin->SetItems({"USD$", "R$", ""});
@@ -331,8 +333,9 @@ void TFormRevivEvazirirMain::EditBuyIn1Change(TEdit* sender) {
 void TFormRevivEvazirirMain::ComboTourneyTypeChange() { ApplyFilters(); }
 
 bool TFormRevivEvazirirMain::CheckBuyInText(TEdit* edit) {
-    if (FirstForbiddenChar(edit->Text(), true, CurrentLocale().decimalSeparator) >= 0) {
-        Beep();
+    const char separator = CurrentLocale().decimalSeparator;
+    if (FirstForbiddenChar(edit->Text(), true, separator) >= 0) {
+        Refuse(edit, QStringLiteral("Only digits and '%1' can be typed here").arg(QLatin1Char(separator)));
         edit->Undo();
         edit->ClearUndo();
         return false;

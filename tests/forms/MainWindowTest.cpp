@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, FiltersDecideWhichEntriesTheGridShows) {
     EXPECT_EQ(Main()->ViewTable.RowCount(), 2);
 }
 
-TEST_F(MainWindowTest, BuyInFieldsRefuseWhatIsNoNumberText) {
+TEST_F(MainWindowTest, BuyInFieldsTakeEitherSeparatorAndRefuseWhatIsNoNumberText) {
     WriteEntries({kA});
     Start();
     Main()->CheckBuyInFilter->SetChecked(true);
@@ -173,6 +173,9 @@ TEST_F(MainWindowTest, BuyInFieldsRefuseWhatIsNoNumberText) {
     EXPECT_EQ(BeepCount(), 1);
     TypeText(edit, "-");
     EXPECT_EQ(edit->Text(), "1.5.2");
+    EXPECT_EQ(BeepCount(), 2);
+    TypeText(edit, ",7"); // the other separator becomes the user's
+    EXPECT_EQ(edit->Text(), "1.5.2.7");
     EXPECT_EQ(BeepCount(), 2);
 }
 
