@@ -438,16 +438,34 @@ QAction* TFormRevivEvazirirMain::ShortcutAction(const QKeySequence& key, QWidget
 void TFormRevivEvazirirMain::closeEvent(QCloseEvent* event) {
     bool canClose = true;
     bool failed = true;
-    Guarded([&] {
-        FormClose(canClose);
-        failed = false;
-    });
-    if (failed || !canClose) {
+    if (closingQuietly_) {
+        try {
+            FormClose(canClose);
+        } catch (const Exception&) {
+        }
+        canClose = true;
+    } else {
+        Guarded([&] {
+            FormClose(canClose);
+            failed = false;
+        });
+        // The entries are saved already; only the settings would be lost. Without this way out a field
+        // that does not convert, or a folder that cannot be written, keeps the program from closing.
+        if (failed)
+            canClose = MessageBox({"Close Kelvorn without saving its settings?", "Kelvorn", MessageBoxRequest::YesNo,
+                                   MessageBoxRequest::Warning}) == ModalResult::Yes;
+    }
+    if (!canClose) {
         event->ignore();
         return;
     }
     event->accept();
     QCoreApplication::quit();
+}
+
+void TFormRevivEvazirirMain::CloseWithoutQuestions() {
+    closingQuietly_ = true;
+    close();
 }
 
 void TFormRevivEvazirirMain::FormClose(bool& /*canClose*/) { WriteSettings(); }
