@@ -7,8 +7,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 constexpr std::array kSignals = {SIGTERM, SIGINT, SIGHUP};
@@ -39,14 +39,16 @@ void CloseOnSignals(std::function<void()> close) {
             while (read(pipeEnds[0], &byte, 1) == 1) {
             }
             // A second signal while the close runs, or hangs, ends the program at once.
-            for (int signal : kSignals) std::signal(signal, SIG_DFL);
+            for (int signal : kSignals)
+                std::signal(signal, SIG_DFL);
             closeOnce();
         });
         struct sigaction action = {};
         action.sa_handler = OnSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        for (int signal : kSignals) sigaction(signal, &action, nullptr);
+        for (int signal : kSignals)
+            sigaction(signal, &action, nullptr);
     }
 
 #ifndef QT_NO_SESSIONMANAGER

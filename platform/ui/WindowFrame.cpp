@@ -1,11 +1,11 @@
 #include "platform/ui/WindowFrame.h"
 #include <QEvent>
-#include <QWindow>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -66,12 +66,14 @@ QMargins FrameMargins(const QWidget& window) {
 QRect ReachableFrame(int left, int top, int width, int height) {
     // A QRect keeps its corners, not its size: each value is clamped before the corners are added up.
     QRect desktop;
-    for (const QScreen* screen : QGuiApplication::screens()) desktop |= screen->geometry();
+    for (const QScreen* screen : QGuiApplication::screens())
+        desktop |= screen->geometry();
     // No larger than all the screens together: a window is never worth more memory than that.
     const int maxWidth = desktop.isEmpty() ? kMaxSide : std::min(kMaxSide, desktop.width());
     const int maxHeight = desktop.isEmpty() ? kMaxSide : std::min(kMaxSide, desktop.height());
-    QRect reachable(std::clamp(left, -kMaxCoordinate, kMaxCoordinate), std::clamp(top, -kMaxCoordinate, kMaxCoordinate),
-                    std::clamp(width, 1, maxWidth), std::clamp(height, 1, maxHeight));
+    QRect reachable(std::clamp(left, -kMaxCoordinate, kMaxCoordinate),
+                    std::clamp(top, -kMaxCoordinate, kMaxCoordinate), std::clamp(width, 1, maxWidth),
+                    std::clamp(height, 1, maxHeight));
     for (const QScreen* screen : QGuiApplication::screens())
         if (screen->geometry().intersects(reachable)) return reachable;
     const QScreen* primary = QGuiApplication::primaryScreen();
@@ -79,7 +81,8 @@ QRect ReachableFrame(int left, int top, int width, int height) {
     // Centred on the primary screen's free area, the title bar never above or left of it.
     const QRect area = primary->availableGeometry();
     reachable.moveCenter(area.center());
-    reachable.moveTopLeft(QPoint(std::max(reachable.left(), area.left()), std::max(reachable.top(), area.top())));
+    reachable.moveTopLeft(
+        QPoint(std::max(reachable.left(), area.left()), std::max(reachable.top(), area.top())));
     return reachable;
 }
 
