@@ -291,8 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"-20", "-300", "700", "520", QRect(-300, -20, 700, 520), "PartlyOffScreen"},
                       // The offscreen platform's one screen is 800 x 800.
                       PlaceCase{"-20", "-3000", "700", "520", QRect(50, 140, 700, 520), "OffEveryScreen"},
-                      PlaceCase{"2147483647", "-2147483648", "2147483647", "2147483647", QRect(0, 0, 800, 800),
-                                "Overflowing"},
+                      PlaceCase{"2147483647", "-2147483648", "2147483647", "2147483647",
+                                QRect(0, 0, 800, 800), "Overflowing"},
                       PlaceCase{"top", "", "800", "-1", QRect(10, 10, 800, 480), "Unreadable"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -424,16 +424,19 @@ TEST_P(CloseAfterFailure, YesClosesWithTheEntriesAndTheSettingsWrittenBeforeTheF
 INSTANTIATE_TEST_SUITE_P(
     Values, CloseAfterFailure,
     ::testing::Values(
-        CloseFailureCase{"NumberOfAnotherLocale", "'0.5' is not a valid floating point value.",
+        CloseFailureCase{"NumberOfAnotherLocale",
+                         "'0.5' is not a valid floating point value.",
                          [](SettingsTest&) {},
                          {{"type", "Sit and Go"}, {"buyin_value", "0.5"}, {"entrants", "<missing>"}}},
-        CloseFailureCase{"EmptyPlacesPaid", "'' is not a valid integer value.",
+        CloseFailureCase{"EmptyPlacesPaid",
+                         "'' is not a valid integer value.",
                          [](SettingsTest&) {
                              FormAddGame->EditBuyIn1->SetText("2,5");
                              FormAddGame->EditITM->SetText("");
                          },
                          {{"buyin_value", "2,5"}, {"entrants", "9"}, {"itm", "<missing>"}}},
-        CloseFailureCase{"FolderNotWritable", "Unable to write to ./options.ini.",
+        CloseFailureCase{"FolderNotWritable",
+                         "Unable to write to ./options.ini.",
                          [](SettingsTest&) {
                              FormAddGame->EditBuyIn1->SetText("2,5");
                              SetFileFaultHook([](const std::string& step) {
