@@ -10,8 +10,8 @@ TListEditor::TListEditor(QWidget* parent, const char* caption, const char* promp
     setWindowTitle(QString::fromLatin1(caption));
     UseDialogFrame(*this, true); // the close box gives Cancel
     UseDesignedFont(this);
-    setFixedSize(clientWidth,
-                 278); // its controls stand where designed: a larger window only gains empty space
+    // Its controls stand where designed: a larger window would only gain empty space.
+    setFixedSize(clientWidth, 278);
     Label1 = new TLabel(this);
     Label1->SetCaption(prompt);
     Label1->setGeometry(8, 6, std::max(clientWidth - 16, Label1->sizeHint().width()), 16);
