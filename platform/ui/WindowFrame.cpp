@@ -32,14 +32,18 @@ class FramePlacer : public QObject {
   public:
     FramePlacer(QWidget& window, const QRect& frame) : QObject(&window), window_(window), frame_(frame) {
         window.installEventFilter(this);
-        // A manager frames a new window at once; later changes of place are the user's.
-        QTimer::singleShot(5000, this, [this] { deleteLater(); });
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // The manager's frame shows in no event of its own: every event of the window is a chance to look.
         if (watched != &window_ || event->type() == QEvent::Timer) return false;
+        if (!deadlineSet_ && event->type() == QEvent::Paint) {
+            // A manager frames a window before it maps it, and only a mapped window is painted. Later
+            // changes of place are the user's.
+            deadlineSet_ = true;
+            QTimer::singleShot(5000, this, [this] { deleteLater(); });
+        }
         // While the manager reparents the window, Qt can report a frame of no or negative thickness.
         const QMargins m = SystemFrame(window_);
         if (m.isNull() || m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0 || m == placedWith_)
@@ -54,6 +58,7 @@ class FramePlacer : public QObject {
     QWidget& window_;
     QRect frame_;
     QMargins placedWith_;
+    bool deadlineSet_ = false;
 };
 } // namespace
 
