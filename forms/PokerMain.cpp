@@ -476,6 +476,8 @@ void TFormRevivEvazirirMain::closeEvent(QCloseEvent* event) {
 void TFormRevivEvazirirMain::CloseWithoutQuestions() {
     closingQuietly_ = true;
     close();
+    // A close already under way, waiting for an answer, does not start again: the loops end anyway.
+    if (isVisible()) QCoreApplication::quit();
 }
 
 void TFormRevivEvazirirMain::FormClose(bool& /*canClose*/) { WriteSettings(); }

@@ -24,4 +24,18 @@ for case in "TERM no 123 77" "INT no 131 85" "HUP no 147 93" "TERM yes 155 101";
     rm "$WORK/options.ini" "$WORK/types1.txt" "$WORK/types2.txt"
     passed=$((passed + 1))
 done
+
+# A signal while the close waits for an answer to "Close Kelvorn without saving its settings?" ends it.
+printf '[Filters]\r\nbuyin_value=\r\n' >"$WORK/options.ini"
+start_kelvorn "$WORK"
+xdotool key --clearmodifiers alt+f
+sleep 0.3
+xdotool key e
+sleep 0.5
+xdotool key Return # the error box; the question follows
+sleep 0.5
+kill -0 "$KELVORN_PID" || fail "the program ended before the question"
+kill -s TERM "$KELVORN_PID"
+wait_exit
+passed=$((passed + 1))
 echo "signals: $passed passed, 0 failed"
