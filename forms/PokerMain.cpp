@@ -462,8 +462,8 @@ void TFormRevivEvazirirMain::closeEvent(QCloseEvent* event) {
         // The entries are saved already; only the settings would be lost. Without this way out a field
         // that does not convert, or a folder that cannot be written, keeps the program from closing.
         if (failed)
-            canClose = MessageBox({"Close Kelvorn without saving its settings?", "Kelvorn", MessageBoxRequest::YesNo,
-                                   MessageBoxRequest::Warning}) == ModalResult::Yes;
+            canClose = MessageBox({"Close Kelvorn without saving its settings?", "Kelvorn",
+                                   MessageBoxRequest::YesNo, MessageBoxRequest::Warning}) == ModalResult::Yes;
     }
     if (!canClose) {
         event->ignore();
