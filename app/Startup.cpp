@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "app/DataFolder.h"
+#include "app/Signals.h"
 #include "forms/About.h"
 #include "forms/AddTourney.h"
 #include "forms/Adder.h"
@@ -62,6 +63,7 @@ int RunKelvorn(int argc, char** argv) {
     try {
         EnterDataFolder(ResolveDataFolder(QString()));
         CreateForms();
+        CloseOnSignals([] { FormRevivEvazirirMain->CloseWithoutQuestions(); });
     } catch (const Exception& e) {
         ShowErrorBox(e.Message());
         DestroyForms();

@@ -1,9 +1,10 @@
 #include "forms/About.h"
 #include "forms/DesignedFont.h"
+#include "platform/ui/Dialogs.h"
 #include <QFrame>
-#include <QTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 TFormAbout* FormAbout = nullptr;
@@ -35,7 +36,7 @@ const char* const kAboutLines[20] = {
 
 TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    UseDialogFrame(*this, true);
     UseDesignedFont(this);
     setFixedSize(315, 352);
 
@@ -53,7 +54,8 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     Memo1->setPalette(palette);
     QStringList lines;
-    for (const char* line : kAboutLines) lines << QString::fromLatin1(line);
+    for (const char* line : kAboutLines)
+        lines << QString::fromLatin1(line);
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     Memo1->selectAll();
     Memo1->setAlignment(Qt::AlignHCenter); // every line centred

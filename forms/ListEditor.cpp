@@ -1,13 +1,17 @@
 #include "forms/ListEditor.h"
 #include "forms/DesignedFont.h"
+#include "platform/ui/Dialogs.h"
 #include <QPushButton>
 #include <algorithm>
 
-TListEditor::TListEditor(QWidget* parent, const char* caption, const char* prompt, const char* designedText, int clientWidth)
+TListEditor::TListEditor(QWidget* parent, const char* caption, const char* prompt, const char* designedText,
+                         int clientWidth)
     : QDialog(parent) {
     setWindowTitle(QString::fromLatin1(caption));
+    UseDialogFrame(*this, true); // the close box gives Cancel
     UseDesignedFont(this);
-    resize(clientWidth, 278);
+    // Its controls stand where designed: a larger window would only gain empty space.
+    setFixedSize(clientWidth, 278);
     Label1 = new TLabel(this);
     Label1->SetCaption(prompt);
     Label1->setGeometry(8, 6, std::max(clientWidth - 16, Label1->sizeHint().width()), 16);

@@ -41,6 +41,14 @@ QColor ColourOf(LabelColour colour) {
     return WindowTextColour();
 }
 
+// The two group boxes share the minimum width with nine-digit totals in the statistics: narrow sides.
+void NarrowSides(QLayout* layout) {
+    QMargins margins = layout->contentsMargins();
+    margins.setLeft(std::min(margins.left(), 5));
+    margins.setRight(std::min(margins.right(), 5));
+    layout->setContentsMargins(margins);
+}
+
 // A check box with the label that names it to its right.
 QHBoxLayout* CheckRow(TCheckBox* check, TLabel* label) {
     auto* row = new QHBoxLayout;
@@ -113,7 +121,8 @@ void TFormRevivEvazirirMain::BuildGrid() {
 void TFormRevivEvazirirMain::BuildFilters() {
     GroupBox1 = new QGroupBox(QStringLiteral("Filters"), Panel1);
     auto* grid = new QGridLayout(GroupBox1);
-    grid->setHorizontalSpacing(10);
+    NarrowSides(grid);
+    grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
 
     CheckTourneyTypeFilter = new TCheckBox(GroupBox1);
@@ -121,7 +130,7 @@ void TFormRevivEvazirirMain::BuildFilters() {
     ComboTourneyType = new TComboBox(GroupBox1);
     ComboTourneyType->SetItems({"Sit and Go", "Online tournament", "Live tournament"});
     ComboTourneyType->SetText("Sit and Go");
-    ComboTourneyType->setMinimumWidth(145);
+    ComboTourneyType->setMinimumWidth(120);
 
     CheckBuyInFilter = new TCheckBox(GroupBox1);
     Label5 = MakeLabel("Buy-in:", GroupBox1);
@@ -137,17 +146,17 @@ void TFormRevivEvazirirMain::BuildFilters() {
     ComboCoin->SetText("USD$");
     EditBuyIn1->setFixedWidth(40);
     EditBuyIn2->setFixedWidth(32);
-    ComboCoin->setMinimumWidth(64);
+    ComboCoin->setMinimumWidth(56);
 
     CheckFromDateFilter = new TCheckBox(GroupBox1);
     Label2 = MakeLabel("From date:", GroupBox1);
     DateTimePicker1 = new TDateTimePicker(GroupBox1);
     DateTimePicker1->SetValue(TDateTime{Today(), QTime(20, 5, 47)}); // the designed time of day stays
-    DateTimePicker1->setMinimumWidth(145);
+    DateTimePicker1->setMinimumWidth(120);
     CheckToDateFilter = new TCheckBox(GroupBox1);
     Label3 = MakeLabel("To date:", GroupBox1);
     DateTimePicker2 = new TDateTimePicker(GroupBox1);
-    DateTimePicker2->setMinimumWidth(145);
+    DateTimePicker2->setMinimumWidth(120);
 
     auto* buyIn = new QHBoxLayout;
     buyIn->setSpacing(2);
@@ -187,7 +196,8 @@ void TFormRevivEvazirirMain::BuildFilters() {
 void TFormRevivEvazirirMain::BuildStatistics() {
     GroupBox2 = new QGroupBox(QStringLiteral("Statistics"), Panel1);
     auto* grid = new QGridLayout(GroupBox2);
-    grid->setHorizontalSpacing(6);
+    NarrowSides(grid);
+    grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(2);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 
@@ -452,16 +462,36 @@ QAction* TFormRevivEvazirirMain::ShortcutAction(const QKeySequence& key, QWidget
 void TFormRevivEvazirirMain::closeEvent(QCloseEvent* event) {
     bool canClose = true;
     bool failed = true;
-    Guarded([&] {
-        FormClose(canClose);
-        failed = false;
-    });
-    if (failed || !canClose) {
+    if (closingQuietly_) {
+        try {
+            FormClose(canClose);
+        } catch (const Exception&) {
+        }
+        canClose = true;
+    } else {
+        Guarded([&] {
+            FormClose(canClose);
+            failed = false;
+        });
+        // The entries are saved already; only the settings would be lost. Without this way out a field
+        // that does not convert, or a folder that cannot be written, keeps the program from closing.
+        if (failed)
+            canClose = MessageBox({"Close Kelvorn without saving its settings?", "Kelvorn",
+                                   MessageBoxRequest::YesNo, MessageBoxRequest::Warning}) == ModalResult::Yes;
+    }
+    if (!canClose) {
         event->ignore();
         return;
     }
     event->accept();
     QCoreApplication::quit();
+}
+
+void TFormRevivEvazirirMain::CloseWithoutQuestions() {
+    closingQuietly_ = true;
+    close();
+    // A close already under way, waiting for an answer, does not start again: the loops end anyway.
+    if (isVisible()) QCoreApplication::quit();
 }
 
 void TFormRevivEvazirirMain::FormClose(bool& /*canClose*/) { WriteSettings(); }

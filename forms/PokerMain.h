@@ -88,6 +88,10 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // where the view shows it now, or 0 when the view no longer shows it.
     int PopupEntryRow() const;
 
+    // The close sequence for a program ended from outside (a signal, the end of the session): no box,
+    // no question; whatever could not be written stays unwritten, and the program ends.
+    void CloseWithoutQuestions();
+
   signals:
     // After every rebuild of the view table (a filter change, an add, a modify, a delete, the start).
     void ViewRebuilt();
@@ -112,6 +116,7 @@ class TFormRevivEvazirirMain : public QMainWindow {
 
     const EntryRecord* popupRecord_ = nullptr; // the entry under the context menu when it last opened
     bool resizing_ = false;
+    bool closingQuietly_ = false;
 };
 
 extern TFormRevivEvazirirMain* FormRevivEvazirirMain;

@@ -7,8 +7,8 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/core/IniFile.h"
+#include "platform/ui/WindowFrame.h"
 #include "records/ListFiles.h"
-#include <QMargins>
 #include <variant>
 #include <vector>
 
@@ -122,24 +122,13 @@ void WriteSetting(TIniFile& ini, const char* section, const Setting& s) {
     }
 }
 
-// The frame's thickness on each side (none before the window system has framed the window).
-QMargins FrameMargins(const QWidget& window) {
-    const QRect outer = window.frameGeometry(), inner = window.geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
-}
-
-// Each value goes to the outer frame on its own, in the file's order; every change of size passes
-// through the window's minimum-size rule on the way. The place is not checked against the screen.
+// The stored values are the outer frame, title bar and border included. A place that no screen shows
+// comes back onto the primary screen; every change of size passes through the minimum-size rule.
 void PlaceMainWindow(const TIniFile& ini) {
-    TFormRevivEvazirirMain* w = FormRevivEvazirirMain;
     int values[4];
     for (int i = 0; i < 4; ++i)
         values[i] = ini.ReadInteger("Windows", kWindowKeys[i].key, kWindowKeys[i].defaultValue);
-    w->move(w->frameGeometry().left(), values[0]);
-    w->move(values[1], w->frameGeometry().top());
-    w->resize(values[2] - (w->frameGeometry().width() - w->width()), w->height());
-    w->resize(w->width(), values[3] - (w->frameGeometry().height() - w->height()));
+    SetOuterFrame(*FormRevivEvazirirMain, ReachableFrame(values[1], values[0], values[2], values[3]));
 }
 
 // The outer frame to store. A minimised window gives the place it comes back to; a maximised one

@@ -1,7 +1,9 @@
 #include "platform/ui/Dialogs.h"
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QToolTip>
+#include <QWindow>
 
 namespace {
 std::function<ModalResult(QDialog&)>& ModalHandler() {
@@ -32,7 +34,24 @@ QMessageBox::Icon QtIcon(MessageBoxRequest::Icon icon) {
     }
     return QMessageBox::NoIcon;
 }
+
+// The window that a message box belongs to, for the window manager: the main window while it is shown.
+QWindow* OwnerWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(widget) && widget->isVisible()) return widget->windowHandle();
+    return nullptr;
+}
+
+Qt::WindowFlags DialogFlags(bool closeBox) {
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (closeBox) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    return flags;
+}
 } // namespace
+
+void UseDialogFrame(QDialog& dialog, bool closeBox) {
+    dialog.setWindowFlags(DialogFlags(closeBox));
+}
 
 ModalResult ShowModal(QDialog& dialog) {
     if (auto handler = ModalHandler()) { // a copy: the handler may replace itself
@@ -56,6 +75,11 @@ ModalResult MessageBox(const MessageBoxRequest& request) {
         request.buttons == MessageBoxRequest::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
     QMessageBox box(QtIcon(request.icon), ToUnicode(request.title), ToUnicode(request.text), buttons);
     box.setTextFormat(Qt::PlainText); // a message may hold '<' or '&'
+    box.setWindowFlags(DialogFlags(true));
+    if (QWindow* owner = OwnerWindow()) {
+        box.winId(); // the native window, to tell the window manager whose dialog it is
+        box.windowHandle()->setTransientParent(owner);
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return ModalResult::Yes;

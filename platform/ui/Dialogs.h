@@ -8,6 +8,10 @@
 
 enum class ModalResult { None = 0, OK = 1, Cancel = 2, Yes = 6, No = 7 };
 
+// Gives a dialog the window type and hints of one: no minimise or maximise button, and a close box only
+// where `closeBox`. Set before the first showing.
+void UseDialogFrame(QDialog& dialog, bool closeBox);
+
 // Shows the dialog modally and returns how it closed. A dialog ends with done(int(result));
 // a rejection (Esc, the title bar's close box) counts as Cancel.
 ModalResult ShowModal(QDialog& dialog);
@@ -22,7 +26,8 @@ struct MessageBoxRequest {
     enum Icon { None, Information, Warning, Error } icon = None;
 };
 
-// A message box without owner window under exactly the given title. Returns OK, Yes or No.
+// A message box under exactly the given title, with no owner window among the widgets; the window
+// manager sees it as a dialog of the main window. Returns OK, Yes or No.
 ModalResult MessageBox(const MessageBoxRequest& request);
 void SetMessageBoxHandler(std::function<ModalResult(const MessageBoxRequest&)> handler);
 

@@ -20,6 +20,31 @@ ensure_display() {
     fi
 }
 
+# A window manager on the display (openbox), for the frames, title bars and dialog hints it gives.
+start_window_manager() {
+    ensure_display
+    openbox --sm-disable >/dev/null 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    fail "the window manager did not start"
+}
+
+# The outer frame of window $1 as the window manager draws it: "left top width height".
+outer_frame() {
+    local extents x y width height
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ,)
+    [ -n "$extents" ] || extents="0 0 0 0"
+    read -r el er et eb <<<"$extents"
+    x=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p')
+    y=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p')
+    width=$(xwininfo -id "$1" | sed -n 's/^ *Width: *//p')
+    height=$(xwininfo -id "$1" | sed -n 's/^ *Height: *//p')
+    echo "$((x - el)) $((y - et)) $((width + el + er)) $((height + et + eb))"
+}
+
 # Starts the program in folder $1 and waits for its main window; sets KELVORN_PID and MAIN_WINDOW.
 start_kelvorn() {
     ensure_display
@@ -48,6 +73,7 @@ wait_exit() {
 
 cleanup() {
     [ -n "${KELVORN_PID:-}" ] && kill "$KELVORN_PID" 2>/dev/null || true
+    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
     [ -n "${WORK:-}" ] && rm -rf "$WORK"
 }

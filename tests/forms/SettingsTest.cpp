@@ -63,6 +63,22 @@ class SettingsTest : public FormsTest {
         messages.clear();
     }
 
+    // A close whose settings could not be written: the error box, then the question, answered `answer`.
+    bool CloseAfterError(const std::string& error, ModalResult answer = ModalResult::No) {
+        messageAnswers = {ModalResult::OK, answer};
+        const bool closed = Close();
+        EXPECT_EQ(messageAnswers.size(), 0u);
+        EXPECT_EQ(closed, answer == ModalResult::Yes);
+        if (messages.size() == 2) {
+            EXPECT_EQ(messages[1].text, "Close Kelvorn without saving its settings?");
+            EXPECT_EQ(messages[1].title, "Kelvorn");
+            EXPECT_EQ(messages[1].buttons, MessageBoxRequest::YesNo);
+            messages.pop_back();
+        }
+        ExpectErrorBox(error);
+        return closed;
+    }
+
     std::string Value(const std::string& section, const std::string& key) const {
         return TIniFile("./options.ini").ReadString(section, key, "<missing>");
     }
@@ -189,8 +205,7 @@ TEST_F(SettingsTest, EmptyBuyInValueStopsTheCloseAfterTheKeysBeforeIt) {
     Start();
     EXPECT_EQ(Main()->EditBuyIn1->Text(), "");
 
-    EXPECT_EQ(Close(), false);
-    ExpectErrorBox("'' is not a valid floating point value.");
+    CloseAfterError("'' is not a valid floating point value.");
     EXPECT_EQ(ReadFile("options.ini"),
               "[Filters]\r\nbuyin_value=\r\ntype_filter=0\r\ntype_str=Sit and Go\r\nbuyin_filter=0\r\n");
     EXPECT_EQ(FileExists("types1.txt"), false);
@@ -217,8 +232,7 @@ TEST_F(SettingsTest, EmptyEntrantsKeepTheLaterKeysAndTheListsAsTheyWere) {
     Dialog()->EditEntrants->SetText("");
     Main()->move(40, 50);
 
-    EXPECT_EQ(Close(), false);
-    ExpectErrorBox("'' is not a valid integer value.");
+    CloseAfterError("'' is not a valid integer value.");
     KeyValues filters = DefaultFilters(today);
     filters[3].second = "7";
     const KeyValues addTourney = {{"type", "Online tournament"}, {"buyin_value", "5"}, {"buyin_rake", "0.5"},
@@ -257,7 +271,7 @@ struct PlaceCase {
 
 class WindowPlace : public SettingsTest, public ::testing::WithParamInterface<PlaceCase> {};
 
-TEST_P(WindowPlace, StoredPlaceIsUsedAsItIsAndTheSizeNoSmallerThanTheMinimum) {
+TEST_P(WindowPlace, StoredPlaceIsUsedWhereAScreenShowsItAndTheSizeNoSmallerThanTheMinimum) {
     const PlaceCase& c = GetParam();
     WriteFile(
         "options.ini",
@@ -274,7 +288,11 @@ TEST_P(WindowPlace, StoredPlaceIsUsedAsItIsAndTheSizeNoSmallerThanTheMinimum) {
 INSTANTIATE_TEST_SUITE_P(
     Values, WindowPlace,
     ::testing::Values(PlaceCase{"100", "50", "300", "100", QRect(50, 100, 640, 480), "SmallSizeRaised"},
-                      PlaceCase{"-20", "-3000", "700", "520", QRect(-3000, -20, 700, 520), "OffScreen"},
+                      PlaceCase{"-20", "-300", "700", "520", QRect(-300, -20, 700, 520), "PartlyOffScreen"},
+                      // The offscreen platform's one screen is 800 x 800.
+                      PlaceCase{"-20", "-3000", "700", "520", QRect(50, 140, 700, 520), "OffEveryScreen"},
+                      PlaceCase{"2147483647", "-2147483648", "2147483647", "2147483647",
+                                QRect(0, 0, 800, 800), "Overflowing"},
                       PlaceCase{"top", "", "800", "-1", QRect(10, 10, 800, 480), "Unreadable"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -336,17 +354,15 @@ TEST_F(SettingsTest, UnknownSectionsAndKeysSurviveAClose) {
 TEST_F(SettingsTest, SettingsFileThatCannotBeReadOrWrittenKeepsTheProgramOpen) {
     Start();
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("options.ini")));
-    EXPECT_EQ(Close(), false);
-    ExpectErrorBox("Unable to write to ./options.ini.");
+    CloseAfterError("Unable to write to ./options.ini.");
     EXPECT_EQ(FileExists("types1.txt"), false);
 
     ASSERT_TRUE(QDir(folder.path()).rmdir(QStringLiteral("options.ini")));
     SetFileFaultHook([](const std::string& step) {
         if (step == "prepare ./options.ini") throw EFileError("disk full", ENOSPC);
     });
-    EXPECT_EQ(Close(), false);
+    CloseAfterError("Unable to write to ./options.ini.");
     SetFileFaultHook({});
-    ExpectErrorBox("Unable to write to ./options.ini.");
     EXPECT_EQ(FileExists("options.ini"), false);
     EXPECT_EQ(FileExists("types1.txt"), false);
 
@@ -357,8 +373,9 @@ TEST_F(SettingsTest, ListFileThatCannotBeCreatedStopsTheCloseThere) {
     Start();
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("types1.txt")));
     Main()->move(70, 80);
+    messageAnswers = {ModalResult::OK, ModalResult::No};
     EXPECT_EQ(Close(), false);
-    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_EQ(messages.size(), 2u);
     const std::string prefix =
         "Cannot create file \"" + QDir(folder.path()).absoluteFilePath("types1.txt").toStdString() + "\". ";
     EXPECT_EQ(messages[0].text.substr(0, prefix.size()), prefix);
@@ -367,6 +384,67 @@ TEST_F(SettingsTest, ListFileThatCannotBeCreatedStopsTheCloseThere) {
     EXPECT_EQ(Value("Windows", "left"), "70");
     EXPECT_EQ(Value("Windows", "top"), "80");
 }
+
+struct CloseFailureCase {
+    const char* name;
+    const char* error;
+    std::function<void(SettingsTest&)> breakIt; // after the start
+    KeyValues addTourneyWritten;                // the section as the failed close leaves it
+};
+
+class CloseAfterFailure : public SettingsTest, public ::testing::WithParamInterface<CloseFailureCase> {};
+
+// Yes to the question closes: the entries were saved when they changed, and the settings file keeps
+// what the close wrote before the failure.
+TEST_P(CloseAfterFailure, YesClosesWithTheEntriesAndTheSettingsWrittenBeforeTheFailure) {
+    StoredEntry entry;
+    entry.texts = {"7/1/2006", "Sit and Go", "10 + 1 US$", "9", "3", "2", "36 US$", "50 mins", ""};
+    entry.amounts = {10, 1, 36, 50};
+    entry.counts = {int64_t(13537) << 16, 9, 3, 2};
+    WriteEntries({entry});
+    const std::string text = ReadFile("dados.kvr"), binary = ReadFile("dados.kvb");
+    WriteFile("options.ini", "[AddTourney]\r\nbuyin_value=0.5\r\n");
+    SetUserLocale(UserLocale{',', QStringLiteral("dd.MM.yyyy")});
+    Start();
+    GetParam().breakIt(*this);
+
+    EXPECT_EQ(CloseAfterError(GetParam().error, ModalResult::Yes), true);
+    SetFileFaultHook({});
+    EXPECT_EQ(ReadFile("dados.kvr"), text);
+    EXPECT_EQ(ReadFile("dados.kvb"), binary);
+    EXPECT_EQ(FileExists("types1.txt"), false);
+    {
+        const TIniFile ini("./options.ini");
+        for (const auto& [key, value] : GetParam().addTourneyWritten)
+            EXPECT_EQ(ini.ReadString("AddTourney", key, "<missing>"), value) << key;
+        EXPECT_EQ(Value("Windows", "top"), "<missing>");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CloseAfterFailure,
+    ::testing::Values(
+        CloseFailureCase{"NumberOfAnotherLocale",
+                         "'0.5' is not a valid floating point value.",
+                         [](SettingsTest&) {},
+                         {{"type", "Sit and Go"}, {"buyin_value", "0.5"}, {"entrants", "<missing>"}}},
+        CloseFailureCase{"EmptyPlacesPaid",
+                         "'' is not a valid integer value.",
+                         [](SettingsTest&) {
+                             FormAddGame->EditBuyIn1->SetText("2,5");
+                             FormAddGame->EditITM->SetText("");
+                         },
+                         {{"buyin_value", "2,5"}, {"entrants", "9"}, {"itm", "<missing>"}}},
+        CloseFailureCase{"FolderNotWritable",
+                         "Unable to write to ./options.ini.",
+                         [](SettingsTest&) {
+                             FormAddGame->EditBuyIn1->SetText("2,5");
+                             SetFileFaultHook([](const std::string& step) {
+                                 if (step == "prepare ./options.ini") throw EFileError("read-only", EROFS);
+                             });
+                         },
+                         {{"buyin_value", "0.5"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, ListFileThatCannotBeReadStopsTheStart) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("types2.txt")));
