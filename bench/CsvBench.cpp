@@ -56,12 +56,11 @@ struct Data {
         DataFiles(folder).SaveData(master);
         ExportCsv(master, csv);
     }
-    ~Data() { ReleaseEntries(master); }
 };
 
 Data& DataOf(int n) {
-    static std::unique_ptr<Data> data;
-    if (!data) data = std::make_unique<Data>(n);
+    // Never freed: the records' memory pool may be gone by the time statics are destroyed.
+    static Data* data = new Data(n);
     return *data;
 }
 

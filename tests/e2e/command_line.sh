@@ -37,9 +37,9 @@ expect_code 0 export --filtered --data="$D" filtered.csv
 
 expect_code 0 report --data "$D"
 printf '%s\n' '' 'Statistics' '' 'MTT' '' \
-    'Total Buy-Ins: 11.00' 'Total Gains: 120.00' 'Net Gains: 109.00' 'In The Money: 50.00%' \
-    'Return On Investment: 990.91%' 'Games played: 2' 'Hours played: 5.50' 'Hourly: 19.82' \
-    'ITM from Bubble: 0.00%' '' \
+    'Total Buy-Ins: ($ 11.00)' 'Total Gains: $ 120.00' 'Net Gains: $ 109.00' 'In The Money: 50.0% ITM' \
+    'Return On Investment: 990.9% ROI' 'Games played: 2' 'Hours played: 5.5 h' 'Hourly: $ 19.82' \
+    'ITM from Bubble: 100.0%' '' \
     '1st: 0' '2nd: 0' '3rd: 1' '4th: 0' '5th: 0' '6th: 0' '7th: 0' '8th: 0' '9th: 0' '' >expected
 cmp -s out expected || fail "report: $(diff expected out)"
 
