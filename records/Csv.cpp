@@ -371,11 +371,19 @@ class CsvParser {
         if (s_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3; // as some spreadsheets write it
         if (!ReadHeading()) return true;
         IndexMaster();
+        // One row for each line that may follow, cut to the entries at the end.
+        const size_t lines = size_t(std::count(s_.begin() + ptrdiff_t(pos_), s_.end(), '\n')) + 1;
+        result_.entries_.SetRowCount(int(std::min<size_t>(lines, INT32_MAX - 2)) + 2);
+        result_.matching_.reserve(lines);
         int64_t records = 0;
         while (NextRecord()) {
-            if (progress && ++records % 8192 == 0 && !progress(pos_, s_.size())) return false;
+            if (progress && ++records % 8192 == 0 && !progress(pos_, s_.size())) {
+                result_.entries_.SetRowCount(rows_ + 2);
+                return false;
+            }
             TakeRecord();
         }
+        result_.entries_.SetRowCount(rows_ + 2);
         if (progress && !progress(s_.size(), s_.size())) return false;
         result_.matching_.shrink_to_fit();
         return true;
@@ -559,7 +567,6 @@ class CsvParser {
         in.time = FloatToStr(amounts[3]);
         in.remarks = std::move(remark);
         in.date = TDateTime{date, QTime(0, 0)};
-        std::unique_ptr<EntryRecord> record;
         BuiltEntry entry;
         try {
             if (auto problem = CheckEntryInput(in)) return Refuse(problem->message);
@@ -567,10 +574,18 @@ class CsvParser {
         } catch (const EEntryValueError& e) {
             return Refuse(e.Message() + " (" + FieldName(e.Field()) + ")");
         }
-        record = std::make_unique<EntryRecord>();
+        auto* record = new EntryRecord;
         record->amounts = entry.amounts;
         record->counts = entry.counts;
-        const int row = AppendMasterRow(result_.entries_, entry.texts, std::move(record));
+        // Rows were made for every line at the start.
+        const int row = ++rows_;
+        if (row + 1 >= result_.entries_.RowCount()) result_.entries_.SetRowCount(row + 2);
+        std::string_view texts[ColumnCount];
+        for (int c = 0; c < ColumnCount; ++c)
+            texts[c] = entry.texts[c];
+        result_.entries_.SetRowTexts(row, texts);
+        record->masterRow = row;
+        result_.entries_.SetObject(0, row, record);
         const bool matches = !index_.empty() && MatchesMaster(KeyOf(result_.entries_, row));
         result_.matching_.push_back(matches);
         result_.matchingCount_ += matches;
@@ -586,6 +601,7 @@ class CsvParser {
     AnsiString error_;
     int columnOf_[kCsvColumns];
     size_t fieldCount_ = 0;
+    int rows_ = 0;                                // entry rows filled
     std::vector<std::pair<uint64_t, int>> index_; // the master's entries by match key
 };
 

@@ -1,6 +1,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Locale.h"
 #include <QLocale>
+#include <unordered_map>
 
 namespace {
 std::function<QDateTime()>& Clock() {
@@ -9,9 +10,15 @@ std::function<QDateTime()>& Clock() {
 }
 } // namespace
 
-QDateTime Now() { return Clock() ? Clock()() : QDateTime::currentDateTime(); }
-QDate Today() { return Now().date(); }
-void SetClock(std::function<QDateTime()> clock) { Clock() = std::move(clock); }
+QDateTime Now() {
+    return Clock() ? Clock()() : QDateTime::currentDateTime();
+}
+QDate Today() {
+    return Now().date();
+}
+void SetClock(std::function<QDateTime()> clock) {
+    Clock() = std::move(clock);
+}
 
 int32_t DateTimeToFileDate(const TDateTime& value) {
     const QDate& d = value.date;
@@ -32,8 +39,21 @@ std::optional<TDateTime> FileDateToDateTime(int32_t packed) {
 }
 
 AnsiString DateToStr(const QDate& date) {
-    QString text = QLocale::system().toString(date, CurrentLocale().shortDatePattern);
-    return FromUnicode(text).value_or(AnsiString());
+    // An import builds a million date cells from a few thousand days; the locale's formatting
+    // costs more than all the rest of an entry.
+    thread_local QString cachedPattern;
+    thread_local std::unordered_map<qint64, AnsiString> cache;
+    const QString& pattern = CurrentLocale().shortDatePattern;
+    if (pattern != cachedPattern) {
+        cache.clear();
+        cachedPattern = pattern;
+    }
+    if (auto it = cache.find(date.toJulianDay()); it != cache.end()) return it->second;
+    QString text = QLocale::system().toString(date, pattern);
+    AnsiString result = FromUnicode(text).value_or(AnsiString());
+    if (cache.size() >= 100000) cache.clear();
+    cache.emplace(date.toJulianDay(), result);
+    return result;
 }
 
 std::optional<QDate> StrToDate(std::string_view text) {
