@@ -117,11 +117,29 @@ void BM_ImportCsv(benchmark::State& state) {
     Rate(state);
 }
 
+// The import's share before the save: the file read, every line checked and built.
+void BM_ReadCsv(benchmark::State& state) {
+    const int n = int(state.range(0));
+    Data& data = DataOf(n);
+    TStringGrid master;
+    WriteTitles(master);
+    for (auto _ : state) {
+        auto import = std::make_unique<CsvImport>();
+        ImportCsvFile(data.csv, master, *import);
+        if (import->EntryCount() != n) state.SkipWithError("lines were refused");
+        state.PauseTiming();
+        import.reset();
+        state.ResumeTiming();
+    }
+    Rate(state);
+}
+
 #define MILLION Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1)
 BENCHMARK(BM_SaveData)->MILLION;
 BENCHMARK(BM_ExportCsv)->MILLION;
 BENCHMARK(BM_LoadData)->MILLION;
 BENCHMARK(BM_ImportCsv)->MILLION;
+BENCHMARK(BM_ReadCsv)->MILLION;
 } // namespace
 
 BENCHMARK_MAIN();

@@ -257,12 +257,16 @@ bool TakeText(std::string_view utf8, int column, AnsiString& out, AnsiString& re
         out += *b;
     }
     const std::string_view trimmed = TrimView(out);
-    if (trimmed.find_first_of("\r\n") != std::string_view::npos) {
+    bool lineBreak = false, bar = false;
+    for (char c : trimmed) {
+        lineBreak |= c == '\r' || c == '\n';
+        bar |= c == '|'; // it separates the fields of the data file
+    }
+    if (lineBreak) {
         reason = std::string("the ") + kColumnNames[column] + " holds a line break";
         return false;
     }
-    // "|" separates the fields of the data file.
-    if (trimmed.find('|') != std::string_view::npos) {
+    if (bar) {
         reason = std::string("the ") + kColumnNames[column] + " holds '|'";
         return false;
     }

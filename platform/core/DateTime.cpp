@@ -21,10 +21,12 @@ void SetClock(std::function<QDateTime()> clock) {
 }
 
 int32_t DateTimeToFileDate(const TDateTime& value) {
-    const QDate& d = value.date;
-    if (!d.isValid() || d.year() < 1980 || d.year() > 2107) return 0;
+    if (!value.date.isValid()) return 0;
+    int year = 0, month = 0, day = 0;
+    value.date.getDate(&year, &month, &day); // once: each of year(), month() and day() works it out anew
+    if (year < 1980 || year > 2107) return 0;
     const QTime t = value.time.isValid() ? value.time : QTime(0, 0);
-    uint32_t date = uint32_t((d.year() - 1980) << 9 | d.month() << 5 | d.day());
+    uint32_t date = uint32_t((year - 1980) << 9 | month << 5 | day);
     uint32_t time = uint32_t(t.hour() << 11 | t.minute() << 5 | t.second() / 2);
     return int32_t(date << 16 | time);
 }
