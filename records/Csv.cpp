@@ -6,11 +6,16 @@
 #include "records/EntryInput.h"
 #include <QDate>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <memory>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 const char* const CsvHeading =
     "date,type,buyin,rake,currency,entrants,places_paid,place,prize,minutes,remark";
@@ -234,7 +239,10 @@ int32_t NextCodePoint(std::string_view s, size_t& i) {
 // A text field in Windows-1252, trimmed; or the reason it is refused.
 bool TakeText(std::string_view utf8, int column, AnsiString& out, AnsiString& reason) {
     out.clear();
-    for (size_t i = 0; i < utf8.size();) {
+    const bool ascii =
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) out.assign(utf8);
+    for (size_t i = ascii ? utf8.size() : 0; i < utf8.size();) {
         const char c = utf8[i];
         if (static_cast<unsigned char>(c) < 0x80) {
             out += c;
@@ -674,8 +682,12 @@ bool ReadCsv(std::string_view content, const TStringGrid& master, CsvImport& res
 
 bool ImportCsvFile(const std::string& path, const TStringGrid& master, CsvImport& result,
                    const CsvProgress& progress) {
-    std::string content;
-    if (!ReadWholeFile(path, content))
-        throw EFileError("Cannot open \"" + path + "\": No such file or directory");
-    return ReadCsv(content, master, result, progress);
+    // Read rather than mapped: a file cut short by another program while it is read must give an
+    // error, not a crash. The buffer is not cleared first; the read fills it.
+    FileReader file;
+    if (!file.Open(path))
+        throw EFileError("Cannot open \"" + path + "\": " + SystemErrorText(ENOENT), ENOENT);
+    std::unique_ptr<char[]> buffer(new char[file.Size() + 1]);
+    const size_t size = file.Read(buffer.get(), file.Size());
+    return ReadCsv(std::string_view(buffer.get(), size), master, result, progress);
 }
