@@ -9,8 +9,7 @@
 
 std::optional<int32_t> TryStrToInt(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
+    while (i < text.size() && text[i] == ' ') ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     size_t digits = 0;
@@ -82,8 +81,7 @@ std::optional<double> TryStrToFloat(std::string_view text, char decimalSeparator
         ++i;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
         size_t expDigits = 0;
-        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++expDigits)
-            plain += text[i];
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++expDigits) plain += text[i];
         if (expDigits == 0) return std::nullopt;
     }
     if (i != text.size()) return std::nullopt;
@@ -107,9 +105,7 @@ double StrToFloat(std::string_view text) {
     throw EConvertError("'" + AnsiString(text) + "' is not a valid floating point value");
 }
 
-AnsiString FloatToStr(double value) {
-    return FloatToStr(value, CurrentLocale().decimalSeparator);
-}
+AnsiString FloatToStr(double value) { return FloatToStr(value, CurrentLocale().decimalSeparator); }
 
 AnsiString FloatToStr(double value, char decimalSeparator) {
     if (std::isnan(value)) return "NAN";

@@ -10,15 +10,9 @@ std::function<QDateTime()>& Clock() {
 }
 } // namespace
 
-QDateTime Now() {
-    return Clock() ? Clock()() : QDateTime::currentDateTime();
-}
-QDate Today() {
-    return Now().date();
-}
-void SetClock(std::function<QDateTime()> clock) {
-    Clock() = std::move(clock);
-}
+QDateTime Now() { return Clock() ? Clock()() : QDateTime::currentDateTime(); }
+QDate Today() { return Now().date(); }
+void SetClock(std::function<QDateTime()> clock) { Clock() = std::move(clock); }
 
 int32_t DateTimeToFileDate(const TDateTime& value) {
     if (!value.date.isValid()) return 0;
@@ -41,8 +35,8 @@ std::optional<TDateTime> FileDateToDateTime(int32_t packed) {
 }
 
 AnsiString DateToStr(const QDate& date) {
-    // An import builds a million date cells from a few thousand days; the locale's formatting
-    // costs more than all the rest of an entry.
+    // An import builds a million date cells from a few thousand days, and formatting through the
+    // locale each time is slow.
     thread_local QString cachedPattern;
     thread_local std::unordered_map<qint64, AnsiString> cache;
     const QString& pattern = CurrentLocale().shortDatePattern;
