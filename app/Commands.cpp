@@ -1,5 +1,216 @@
 #include "app/Commands.h"
+#include "analysis/Filters.h"
+#include "analysis/Reports.h"
+#include "analysis/SavedFilters.h"
+#include "analysis/Statistics.h"
+#include "app/DataFolder.h"
+#include "platform/core/Exception.h"
+#include "platform/core/IniFile.h"
+#include "records/Csv.h"
+#include "records/DataFiles.h"
+#include <cstdio>
+#include <iostream>
+#include <iterator>
 
-bool IsCommandName(const QString&) { return false; }
+namespace {
+enum ExitCode { kDone = 0, kRefused = 1, kFileError = 2 };
 
-int RunCommand(const QStringList&) { return 2; }
+const char* const kUsage = "Usage: kelvorn report [--data DIR]\n"
+                           "       kelvorn export [--data DIR] [--filtered] FILE\n"
+                           "       kelvorn import [--data DIR] [--skip-matching] FILE\n"
+                           "FILE \"-\" stands for standard output (export) or standard input (import).\n";
+
+// A file that cannot be read or written, or a folder that cannot be used: exit code 2.
+class CommandFailure : public Exception {
+  public:
+    using Exception::Exception;
+};
+
+void Tell(const AnsiString& message) {
+    const QByteArray utf8 = ToUnicode(message).toUtf8();
+    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stderr);
+    std::fputc('\n', stderr);
+}
+
+// Everything goes out or the command fails: a full disk behind a pipe is no success.
+void Out(std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
+        throw CommandFailure("Cannot write to standard output");
+}
+
+void FinishOut() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        throw CommandFailure("Cannot write to standard output");
+}
+
+struct CommandLine {
+    QString command;
+    QString data;
+    bool filtered = false, skipMatching = false;
+    QStringList files;
+};
+
+// Returns false, having said why, for arguments the command does not take.
+bool Parse(const QStringList& arguments, CommandLine& line) {
+    line.command = arguments.value(0);
+    bool options = true;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (options && a == QLatin1String("--")) {
+            options = false;
+        } else if (options && a == QLatin1String("--data")) {
+            if (++i == arguments.size()) {
+                Tell("The option --data needs a folder.");
+                return false;
+            }
+            line.data = arguments[i];
+        } else if (options && a.startsWith(QLatin1String("--data="))) {
+            line.data = a.mid(7);
+        } else if (options && a == QLatin1String("--filtered") && line.command == QLatin1String("export")) {
+            line.filtered = true;
+        } else if (options && a == QLatin1String("--skip-matching") &&
+                   line.command == QLatin1String("import")) {
+            line.skipMatching = true;
+        } else if (options && a.startsWith(QLatin1Char('-')) && a != QLatin1String("-")) {
+            Tell("kelvorn " + line.command.toStdString() + " does not take the option " + a.toStdString() +
+                 ".");
+            return false;
+        } else {
+            line.files << a;
+        }
+    }
+    const qsizetype wanted = line.command == QLatin1String("report") ? 0 : 1;
+    if (line.files.size() != wanted) {
+        Tell(wanted == 0 ? "kelvorn report takes no file."
+                         : "kelvorn " + line.command.toStdString() + " needs one FILE.");
+        return false;
+    }
+    return true;
+}
+
+// Stands for the folder lock that the program takes: held until the command ends.
+struct FolderHold {};
+FolderHold LockDataFolderForCommand(const QString& folder) {
+    (void)folder;
+    return {};
+}
+
+// The folder's entries into `master`. A pair that does not belong together or cannot be read is
+// refused in the words of the program's start, and nothing is written.
+void LoadFolder(DataFiles& files, TStringGrid& master) {
+    WriteTitles(master);
+    files.SetKeepCopies(false);
+    const AnsiString notice = files.LoadData(master);
+    if (!notice.empty()) throw CommandFailure(notice);
+}
+
+// The view that the saved filters show, as the main window builds it at its start.
+void ApplySavedFilters(const std::string& folder, const TStringGrid& master, TStringGrid& view,
+                       FilterValues& filters) {
+    TIniFile ini(folder + "/options.ini");
+    filters = ReadSavedFilters(ini);
+    WriteTitles(view);
+    ApplyFilters(master, view, filters);
+}
+
+int Report(const std::string& folder, TStringGrid& master) {
+    TStringGrid view(ColumnCount, 2);
+    ReportInput input;
+    ApplySavedFilters(folder, master, view, input.filters);
+    const Statistics s = ComputeStatistics(view);
+    const StatLabel* ordered[9] = {&s.buyIns, &s.totalGains, &s.netGains, &s.itm,          &s.roi,
+                                   &s.games,  &s.hours,      &s.hourly,   &s.itmFromBubble};
+    for (int i = 0; i < 9; ++i) {
+        input.labels[i] = ordered[i]->text;
+        input.places[i] = s.places[i];
+    }
+    // The clipboard's CR LF become the terminal's line ends.
+    QString text = ToUnicode(StatisticsReport(input));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QByteArray utf8 = text.toUtf8();
+    Out(std::string_view(utf8.constData(), size_t(utf8.size())));
+    FinishOut();
+    return kDone;
+}
+
+int Export(const std::string& folder, TStringGrid& master, const CommandLine& line) {
+    TStringGrid view(ColumnCount, 2);
+    const TStringGrid* table = &master;
+    if (line.filtered) {
+        FilterValues filters;
+        ApplySavedFilters(folder, master, view, filters);
+        table = &view;
+    }
+    const QString& file = line.files[0];
+    if (file == QLatin1String("-")) {
+        WriteCsv(*table, Out);
+        FinishOut();
+    } else {
+        try {
+            ExportCsv(*table, file.toStdString());
+        } catch (const Exception& e) {
+            throw CommandFailure(e.Message());
+        }
+    }
+    return kDone;
+}
+
+int Import(DataFiles& files, TStringGrid& master, const CommandLine& line) {
+    const QString& file = line.files[0];
+    CsvImport import;
+    try {
+        if (file == QLatin1String("-")) {
+            const std::string content(std::istreambuf_iterator<char>(std::cin), {});
+            ReadCsv(content, master, import);
+        } else {
+            ImportCsvFile(file.toStdString(), master, import);
+        }
+    } catch (const Exception& e) {
+        throw CommandFailure(e.Message());
+    }
+    const bool includeMatching = !line.skipMatching;
+    Tell(import.Summary(includeMatching));
+    if (!import.Refused().empty()) {
+        Tell("Nothing was imported.");
+        return kRefused;
+    }
+    if (import.AddTo(master, includeMatching) == 0) return kDone;
+    try {
+        files.SaveData(master);
+    } catch (const Exception& e) {
+        throw CommandFailure(e.Message());
+    }
+    return kDone;
+}
+} // namespace
+
+bool IsCommandName(const QString& word) {
+    return word == QLatin1String("report") || word == QLatin1String("export") ||
+           word == QLatin1String("import");
+}
+
+int RunCommand(const QStringList& arguments) {
+    CommandLine line;
+    if (!IsCommandName(arguments.value(0)) || !Parse(arguments, line)) {
+        std::fputs(kUsage, stderr);
+        return kFileError;
+    }
+    TStringGrid master(ColumnCount, 2);
+    try {
+        const QString folder = ResolveDataFolder(line.data);
+        const FolderHold hold = LockDataFolderForCommand(folder);
+        const std::string path = folder.toStdString();
+        DataFiles files(path);
+        LoadFolder(files, master);
+        int code = kDone;
+        if (line.command == QLatin1String("report")) code = Report(path, master);
+        if (line.command == QLatin1String("export")) code = Export(path, master, line);
+        if (line.command == QLatin1String("import")) code = Import(files, master, line);
+        ReleaseEntries(master);
+        return code;
+    } catch (const Exception& e) {
+        ReleaseEntries(master);
+        Tell(e.Message());
+        return kFileError;
+    }
+}

@@ -234,6 +234,8 @@ void TFormRevivEvazirirMain::BuildMenus() {
     File1 = MainMenu1->addMenu(QStringLiteral("&File"));
     Addtournament1 = File1->addAction(QStringLiteral("&Add tournament..."));
     Addtournament1->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    Exporttocsv1 = File1->addAction(QStringLiteral("E&xport to CSV..."));
+    Importfromcsv1 = File1->addAction(QStringLiteral("&Import from CSV..."));
     N1 = File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("&Exit"));
     Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
@@ -261,6 +263,8 @@ void TFormRevivEvazirirMain::BuildMenus() {
         connect(action, &QAction::triggered, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
     };
     bind(Addtournament1, &TFormRevivEvazirirMain::Addtournament1Click);
+    bind(Exporttocsv1, &TFormRevivEvazirirMain::Exporttocsv1Click);
+    bind(Importfromcsv1, &TFormRevivEvazirirMain::Importfromcsv1Click);
     bind(Exit1, &TFormRevivEvazirirMain::Exit1Click);
     bind(Copystatistics1, &TFormRevivEvazirirMain::Copystatistics1Click);
     bind(Copyalldata1, &TFormRevivEvazirirMain::Copyalldata1Click);

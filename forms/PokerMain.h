@@ -52,6 +52,7 @@ class TFormRevivEvazirirMain : public QMainWindow {
     QMenuBar* MainMenu1;
     QMenu *File1, *Edit1, *Help1;
     QAction *Addtournament1, *N1, *Exit1, *Copystatistics1, *Copyalldata1, *Copyalldataandremarks1, *About1;
+    QAction *Exporttocsv1, *Importfromcsv1;
     QMenu* PopupMenu1;
     QAction *Modify1, *Delete1;
 
@@ -75,6 +76,8 @@ class TFormRevivEvazirirMain : public QMainWindow {
 
     // Menus
     void Addtournament1Click();
+    void Exporttocsv1Click();
+    void Importfromcsv1Click();
     void Modify1Click();
     void Delete1Click();
     void Exit1Click();

@@ -105,6 +105,10 @@ AnsiString DataFiles::LoadData(TStringGrid& master) {
     }
     if (problem.empty()) return {};
     ReleaseEntries(master);
+    if (!keepCopies_) {
+        blocked_ = problem;
+        return problem + " No entries were loaded, and the files are left as they are.";
+    }
 
     const std::string stamp = Now().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
     std::string kept;

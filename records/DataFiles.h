@@ -23,6 +23,10 @@ class DataFiles {
     // the old files then stay as they were.
     void SaveData(const TStringGrid& master);
 
+    // With false, files that do not belong together are only reported: no copies are kept, nothing
+    // is written, and saving is refused (for the command line, which must change nothing then).
+    void SetKeepCopies(bool keep) { keepCopies_ = keep; }
+
     // Why saving is refused, or empty.
     const AnsiString& SaveBlockedReason() const { return blocked_; }
 
@@ -33,6 +37,7 @@ class DataFiles {
 
     std::string folder_;
     AnsiString blocked_;
+    bool keepCopies_ = true;
 };
 
 // The bytes of both files for a master table (exposed for tests and benchmarks).

@@ -1,9 +1,11 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Locale.h"
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 std::optional<int32_t> TryStrToInt(std::string_view text) {
     size_t i = 0;
@@ -109,46 +111,58 @@ AnsiString FloatToStr(double value, char decimalSeparator) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
     if (value == 0) return "0";
-    // 15 significant digits, rounded: d.dddddddddddddde[+-]x
+    // 15 significant digits, rounded: d.dddddddddddddde[+-]x. Built in buffers: an import makes
+    // four of these for each of a million lines.
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
-    std::string_view sci(buf, size_t(r.ptr - buf));
-    bool negative = sci[0] == '-';
-    if (negative) sci.remove_prefix(1);
-    size_t e = sci.find('e');
-    std::string digits;
-    for (char c : sci.substr(0, e))
-        if (c != '.') digits += c;
-    int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    const char* end = r.ptr;
+    const char* e = std::find(p, end, 'e');
+    char digits[24];
+    size_t nd = 0;
+    for (const char* q = p; q < e; ++q)
+        if (*q != '.') digits[nd++] = *q;
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
+    while (nd > 1 && digits[nd - 1] == '0')
+        --nd;
 
-    AnsiString out = negative ? "-" : "";
+    char out[64];
+    size_t n = 0;
+    auto put = [&](const char* from, size_t count) {
+        std::memcpy(out + n, from, count);
+        n += count;
+    };
+    if (negative) out[n++] = '-';
     if (exponent >= 15 || exponent < -4) {
-        out += digits[0];
-        if (digits.size() > 1) {
-            out += decimalSeparator;
-            out += digits.substr(1);
+        out[n++] = digits[0];
+        if (nd > 1) {
+            out[n++] = decimalSeparator;
+            put(digits + 1, nd - 1);
         }
-        out += 'E';
-        out += std::to_string(exponent);
-        return out;
-    }
-    if (exponent < 0) {
-        out += '0';
-        out += decimalSeparator;
-        out += std::string(size_t(-exponent - 1), '0');
-        out += digits;
-        return out;
-    }
-    size_t intDigits = size_t(exponent) + 1;
-    if (digits.size() <= intDigits) {
-        out += digits + std::string(intDigits - digits.size(), '0');
+        out[n++] = 'E';
+        n = size_t(std::to_chars(out + n, out + sizeof out, exponent).ptr - out);
+    } else if (exponent < 0) {
+        out[n++] = '0';
+        out[n++] = decimalSeparator;
+        for (int k = 0; k < -exponent - 1; ++k)
+            out[n++] = '0';
+        put(digits, nd);
     } else {
-        out += digits.substr(0, intDigits);
-        out += decimalSeparator;
-        out += digits.substr(intDigits);
+        const size_t intDigits = size_t(exponent) + 1;
+        if (nd <= intDigits) {
+            put(digits, nd);
+            for (size_t k = nd; k < intDigits; ++k)
+                out[n++] = '0';
+        } else {
+            put(digits, intDigits);
+            out[n++] = decimalSeparator;
+            put(digits + intDigits, nd - intDigits);
+        }
     }
-    return out;
+    return AnsiString(out, n);
 }
 
 AnsiString FormatFixed(double value, int decimals) {

@@ -1,6 +1,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Locale.h"
 #include <QLocale>
+#include <unordered_map>
 
 namespace {
 std::function<QDateTime()>& Clock() {
@@ -14,10 +15,12 @@ QDate Today() { return Now().date(); }
 void SetClock(std::function<QDateTime()> clock) { Clock() = std::move(clock); }
 
 int32_t DateTimeToFileDate(const TDateTime& value) {
-    const QDate& d = value.date;
-    if (!d.isValid() || d.year() < 1980 || d.year() > 2107) return 0;
+    if (!value.date.isValid()) return 0;
+    int year = 0, month = 0, day = 0;
+    value.date.getDate(&year, &month, &day); // once: each of year(), month() and day() works it out anew
+    if (year < 1980 || year > 2107) return 0;
     const QTime t = value.time.isValid() ? value.time : QTime(0, 0);
-    uint32_t date = uint32_t((d.year() - 1980) << 9 | d.month() << 5 | d.day());
+    uint32_t date = uint32_t((year - 1980) << 9 | month << 5 | day);
     uint32_t time = uint32_t(t.hour() << 11 | t.minute() << 5 | t.second() / 2);
     return int32_t(date << 16 | time);
 }
@@ -32,8 +35,21 @@ std::optional<TDateTime> FileDateToDateTime(int32_t packed) {
 }
 
 AnsiString DateToStr(const QDate& date) {
-    QString text = QLocale::system().toString(date, CurrentLocale().shortDatePattern);
-    return FromUnicode(text).value_or(AnsiString());
+    // An import builds a million date cells from a few thousand days, and formatting through the
+    // locale each time is slow.
+    thread_local QString cachedPattern;
+    thread_local std::unordered_map<qint64, AnsiString> cache;
+    const QString& pattern = CurrentLocale().shortDatePattern;
+    if (pattern != cachedPattern) {
+        cache.clear();
+        cachedPattern = pattern;
+    }
+    if (auto it = cache.find(date.toJulianDay()); it != cache.end()) return it->second;
+    QString text = QLocale::system().toString(date, pattern);
+    AnsiString result = FromUnicode(text).value_or(AnsiString());
+    if (cache.size() >= 100000) cache.clear();
+    cache.emplace(date.toJulianDay(), result);
+    return result;
 }
 
 std::optional<QDate> StrToDate(std::string_view text) {

@@ -1,0 +1,145 @@
+// The CSV export and import of 1,000,000 entries beside SaveData and LoadData of the same table,
+// measured in the same run so that their ratios hold on a busy machine. Every save and export
+// syncs its files, as the program's do.
+//
+// Export: the view's entries to a CSV file, replaced safely. Import: the file read, every line
+// checked and built as the add command builds an entry, the entries added to the master table
+// and the pair saved.
+#include "platform/core/Locale.h"
+#include "platform/core/SafeFile.h"
+#include "records/Csv.h"
+#include "records/DataFiles.h"
+#include "records/EntryInput.h"
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+const char* const kTypes[] = {"Sit and Go", "Turbo Sit and Go", "Multi-table", "Satellite", "Live"};
+const char* const kCurrencies[] = {"US$", "\x80", "US$", "US$"};
+
+// Entries as the add command builds them from typed texts.
+void Fill(TStringGrid& master, int n) {
+    WriteTitles(master);
+    master.BeginUpdate();
+    for (int i = 0; i < n; ++i) {
+        const int entrants = 9 + i % 180, itm = 1 + entrants / 6, place = 1 + i % entrants;
+        EntryInput in;
+        in.type = kTypes[i % 5];
+        in.buyInValue = std::to_string(1 + i % 100);
+        in.buyInRake = std::to_string(i % 10) + ".5";
+        in.currency = kCurrencies[i % 4];
+        in.entrants = std::to_string(entrants);
+        in.itm = std::to_string(itm);
+        in.placed = std::to_string(place);
+        in.prize = place <= itm ? std::to_string(36 + i % 500) + ".25" : "0";
+        in.time = std::to_string(20 + i % 300);
+        in.remarks = i % 3 == 0 ? "" : "some remark, " + std::to_string(i);
+        in.date = TDateTime{QDate(2000, 1, 1).addDays(i % 9000), QTime(0, 0)};
+        const BuiltEntry entry = BuildEntry(in);
+        auto record = std::make_unique<EntryRecord>();
+        record->amounts = entry.amounts;
+        record->counts = entry.counts;
+        AppendMasterRow(master, entry.texts, std::move(record));
+    }
+    master.EndUpdate();
+}
+
+struct Data {
+    QTemporaryDir dir;
+    std::string folder = dir.path().toStdString();
+    std::string csv = folder + "/entries.csv";
+    TStringGrid master;
+    explicit Data(int n) {
+        SetUserLocale({'.', QStringLiteral("M/d/yyyy")});
+        Fill(master, n);
+        DataFiles(folder).SaveData(master);
+        ExportCsv(master, csv);
+    }
+};
+
+Data& DataOf(int n) {
+    // Never freed: the records' memory pool may be gone by the time statics are destroyed.
+    static Data* data = new Data(n);
+    return *data;
+}
+
+void Rate(benchmark::State& state) {
+    state.counters["entries/s"] =
+        benchmark::Counter(double(state.range(0)) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_SaveData(benchmark::State& state) {
+    Data& data = DataOf(int(state.range(0)));
+    DataFiles files(data.folder);
+    for (auto _ : state)
+        files.SaveData(data.master);
+    Rate(state);
+}
+
+void BM_ExportCsv(benchmark::State& state) {
+    Data& data = DataOf(int(state.range(0)));
+    for (auto _ : state)
+        ExportCsv(data.master, data.csv);
+    Rate(state);
+}
+
+void BM_LoadData(benchmark::State& state) {
+    Data& data = DataOf(int(state.range(0)));
+    for (auto _ : state) {
+        TStringGrid master;
+        WriteTitles(master);
+        if (!DataFiles(data.folder).LoadData(master).empty()) state.SkipWithError("the files did not load");
+        state.PauseTiming();
+        ReleaseEntries(master);
+        state.ResumeTiming();
+    }
+    Rate(state);
+}
+
+void BM_ImportCsv(benchmark::State& state) {
+    const int n = int(state.range(0));
+    Data& data = DataOf(n);
+    QTemporaryDir target;
+    for (auto _ : state) {
+        TStringGrid master;
+        WriteTitles(master);
+        {
+            CsvImport import;
+            ImportCsvFile(data.csv, master, import);
+            if (import.AddTo(master, true) != n) state.SkipWithError("lines were refused");
+        }
+        DataFiles(target.path().toStdString()).SaveData(master);
+        state.PauseTiming();
+        ReleaseEntries(master);
+        state.ResumeTiming();
+    }
+    Rate(state);
+}
+
+// The import's share before the save: the file read, every line checked and built.
+void BM_ReadCsv(benchmark::State& state) {
+    const int n = int(state.range(0));
+    Data& data = DataOf(n);
+    TStringGrid master;
+    WriteTitles(master);
+    for (auto _ : state) {
+        auto import = std::make_unique<CsvImport>();
+        ImportCsvFile(data.csv, master, *import);
+        if (import->EntryCount() != n) state.SkipWithError("lines were refused");
+        state.PauseTiming();
+        import.reset();
+        state.ResumeTiming();
+    }
+    Rate(state);
+}
+
+#define MILLION Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1)
+BENCHMARK(BM_SaveData)->MILLION;
+BENCHMARK(BM_ExportCsv)->MILLION;
+BENCHMARK(BM_LoadData)->MILLION;
+BENCHMARK(BM_ImportCsv)->MILLION;
+BENCHMARK(BM_ReadCsv)->MILLION;
+} // namespace
+
+BENCHMARK_MAIN();

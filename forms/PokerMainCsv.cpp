@@ -1,0 +1,113 @@
+// The main window's CSV export and import.
+#include "forms/Backer.h"
+#include "forms/PokerMain.h"
+#include "platform/core/DateTime.h"
+#include "platform/ui/Dialogs.h"
+#include "records/Csv.h"
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+// Qt's own dialog: a native one cannot be shown through the modal seam.
+void PrepareFileDialog(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters({QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*)")});
+    dialog.setDirectory(QDir::currentPath());
+}
+
+// What the import will do, before anything changes; the matching entries can be added too.
+class TImportSummary : public QDialog {
+  public:
+    TImportSummary(const CsvImport& import, QWidget* parent) : QDialog(parent), import_(import) {
+        setWindowTitle(QStringLiteral("Import from CSV"));
+        Text = new QLabel(this);
+        Text->setObjectName(QStringLiteral("SummaryText"));
+        Text->setWordWrap(true);
+        Text->setTextFormat(Qt::PlainText);
+        Text->setMinimumWidth(420);
+        CheckAddMatching = new QCheckBox(QStringLiteral("&Add the matching entries too"), this);
+        CheckAddMatching->setObjectName(QStringLiteral("CheckAddMatching"));
+        CheckAddMatching->setVisible(import.MatchingCount() > 0);
+        auto* buttons = new QDialogButtonBox(this);
+        ButtonImport = buttons->addButton(QStringLiteral("Import"), QDialogButtonBox::AcceptRole);
+        ButtonImport->setObjectName(QStringLiteral("ButtonImport"));
+        ButtonImport->setDefault(true);
+        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+        connect(buttons, &QDialogButtonBox::accepted, this, [this] { done(int(ModalResult::OK)); });
+        connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(int(ModalResult::Cancel)); });
+        connect(CheckAddMatching, &QCheckBox::toggled, this, [this] { Update(); });
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(Text);
+        layout->addWidget(CheckAddMatching);
+        layout->addWidget(buttons);
+        Update();
+    }
+
+    bool IncludeMatching() const { return CheckAddMatching->isChecked(); }
+
+    QLabel* Text;
+    QCheckBox* CheckAddMatching;
+    QPushButton* ButtonImport;
+
+  private:
+    void Update() {
+        Text->setText(ToUnicode(import_.Summary(IncludeMatching())));
+        ButtonImport->setEnabled(import_.ToAdd(IncludeMatching()) > 0);
+    }
+
+    const CsvImport& import_;
+};
+} // namespace
+
+void TFormRevivEvazirirMain::Exporttocsv1Click() {
+    QFileDialog dialog(this, QStringLiteral("Export to CSV"));
+    PrepareFileDialog(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(QStringLiteral("kelvorn-%1.csv").arg(Today().toString(QStringLiteral("yyyyMMdd"))));
+    if (ShowModal(dialog) != ModalResult::OK || dialog.selectedFiles().isEmpty()) return;
+    const std::string path = dialog.selectedFiles().first().toStdString();
+    try {
+        ExportCsv(ViewTable, path);
+    } catch (const Exception& e) {
+        throw Exception("The entries could not be exported. " + e.Message());
+    }
+}
+
+void TFormRevivEvazirirMain::Importfromcsv1Click() {
+    QFileDialog dialog(this, QStringLiteral("Import from CSV"));
+    PrepareFileDialog(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (ShowModal(dialog) != ModalResult::OK || dialog.selectedFiles().isEmpty()) return;
+    const std::string path = dialog.selectedFiles().first().toStdString();
+
+    CsvImport import;
+    {
+        // Checking a large file takes a while; a cancel leaves everything as it was.
+        QProgressDialog progress(QStringLiteral("Checking the file..."), QStringLiteral("Cancel"), 0, 1000,
+                                 this);
+        progress.setWindowTitle(QStringLiteral("Import from CSV"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(300);
+        progress.setAutoReset(false);
+        const bool read = ImportCsvFile(path, Saver->StringGrid1, import, [&](size_t done, size_t total) {
+            progress.setValue(total == 0 ? 1000 : int(done * 1000 / total));
+            return !progress.wasCanceled();
+        });
+        if (!read) return;
+    }
+
+    TImportSummary summary(import, this);
+    if (ShowModal(summary) != ModalResult::OK) return;
+    // All accepted lines go in as one change.
+    if (import.AddTo(Saver->StringGrid1, summary.IncludeMatching()) == 0) return;
+    ApplyFilters();
+    Saver->Data.SaveData(Saver->StringGrid1);
+}

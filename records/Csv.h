@@ -1,0 +1,71 @@
+#pragma once
+// Entries as CSV, for spreadsheets and other trackers: UTF-8 without a byte-order mark, fields
+// quoted where needed with quotes doubled inside, lines ending in CR LF, one heading line.
+#include "platform/core/StringGrid.h"
+#include "records/EntryTable.h"
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern const char* const CsvHeading; // without its line end
+
+// The CSV of the entry rows of either table, in table order, heading first.
+std::string CsvOf(const TStringGrid& table);
+// Calls `sink` with the CSV in pieces of about a megabyte, so that a large table needs no second
+// copy of itself in memory.
+void WriteCsv(const TStringGrid& table, const std::function<void(std::string_view)>& sink);
+// Replaces `path` safely with the CSV of `table`. Raises Exception naming the file and the reason.
+void ExportCsv(const TStringGrid& table, const std::string& path);
+
+struct CsvRefusal {
+    int64_t line; // the line where the refused record starts, 1 for the heading
+    AnsiString reason;
+};
+
+// A checked CSV file: the entries it holds, built as the add command builds them, and the lines
+// that were refused. Nothing reaches the master table until AddTo.
+class CsvImport {
+  public:
+    CsvImport();
+    ~CsvImport();
+    CsvImport(const CsvImport&) = delete;
+    CsvImport& operator=(const CsvImport&) = delete;
+
+    int EntryCount() const;    // accepted lines
+    int MatchingCount() const; // accepted lines that match an entry already here
+    bool Matches(int entry) const { return matching_[size_t(entry)] != 0; }
+    const std::vector<CsvRefusal>& Refused() const { return refused_; }
+    // The entry's cells and record, entry from 0.
+    const TStringGrid& Entries() const { return entries_; }
+    // How many entries AddTo adds.
+    int ToAdd(bool includeMatching) const {
+        return includeMatching ? EntryCount() : EntryCount() - MatchingCount();
+    }
+
+    // Appends the accepted entries to the master table, all of them or those that match no entry
+    // already here; the master table takes over their records. Returns how many were added.
+    int AddTo(TStringGrid& master, bool includeMatching);
+
+    // The summary shown before anything changes: entries to add, the refused lines with their
+    // reasons, and the lines that match entries already here.
+    AnsiString Summary(bool includeMatching) const;
+
+  private:
+    friend class CsvParser;
+    TStringGrid entries_{ColumnCount, 2};
+    std::vector<uint8_t> matching_;
+    std::vector<CsvRefusal> refused_;
+    int matchingCount_ = 0;
+};
+
+// Reports progress (bytes done of all); returns false to cancel.
+using CsvProgress = std::function<bool(size_t done, size_t total)>;
+
+// Checks every line of `content` and builds the accepted entries; `master` is only read, for the
+// entries already here. Returns false when `progress` cancelled.
+bool ReadCsv(std::string_view content, const TStringGrid& master, CsvImport& result,
+             const CsvProgress& progress = {});
+// The same for a file. Raises EFileError when it cannot be read.
+bool ImportCsvFile(const std::string& path, const TStringGrid& master, CsvImport& result,
+                   const CsvProgress& progress = {});
