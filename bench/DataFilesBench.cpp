@@ -47,7 +47,7 @@ void Fill(TStringGrid& master, int n) {
     for (int i = 0; i < n; ++i) {
         const std::string cur = kCurrencies[i % 4];
         const int entrants = 9 + i % 180, itm = 1 + entrants / 6, place = 1 + i % entrants;
-        AnsiString texts[ColumnCount] = {std::to_string(1 + i % 12) + "/" + std::to_string(1 + i % 28) + "/" +
+        AnsiString texts[kColumnCount] = {std::to_string(1 + i % 12) + "/" + std::to_string(1 + i % 28) + "/" +
                                              std::to_string(2000 + i % 20),
                                          kTypes[i % 5],
                                          std::to_string(1 + i % 100) + " + " + std::to_string(i % 10) + " " +
