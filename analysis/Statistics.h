@@ -17,10 +17,11 @@ struct StatTotals {
     double minutes = 0;
 
     // Adds one entry. The order of the floating-point operations is part of the result: the label
-    // texts round these sums to cents and tenths, so an entry added in another order (pairwise,
-    // value and rake separately, or per-currency totals added up afterwards) can move the last bit
-    // and turn "($ 0.15)" into "($ 0.14)". Hence the buy-in is value + rake first, then added to the
-    // running sum, always in row order. A non-finite amount (NaN or infinity from a damaged file)
+    // texts round these sums to cents and tenths, and floating-point addition is not associative:
+    // another order (pairwise, value and rake added separately, or per-currency totals added up
+    // afterwards) can move the last bit, and a total on a rounding edge then shows a cent more or less
+    // than the program showed before. Hence the buy-in is value + rake first, then added to the running
+    // sum, always in row order. A non-finite amount (NaN or infinity from a damaged file)
     // counts as 0, and an amount that would carry a sum past the largest double is left out, so the
     // labels always show numbers; the entry still counts as a game and for its places.
     void Add(const EntryRecord& e) {
