@@ -27,9 +27,19 @@ struct StatTotals {
     void Add(const EntryRecord& e) {
         ++games;
         if (e.counts.placeFinished <= e.counts.itmPlaces) ++itmCount;
-        AddFinite(buyIns, Finite(e.amounts.buyInValue) + Finite(e.amounts.buyInRake));
-        AddFinite(gains, Finite(e.amounts.prize));
-        AddFinite(minutes, Finite(e.amounts.minutes));
+        const EntryAmounts& a = e.amounts;
+        const double nextBuyIns = (a.buyInValue + a.buyInRake) + buyIns, nextGains = a.prize + gains,
+                     nextMinutes = a.minutes + minutes;
+        // A finite sum of the three means each of them is finite: the usual case, in one test.
+        if (std::isfinite(nextBuyIns + nextGains + nextMinutes)) {
+            buyIns = nextBuyIns;
+            gains = nextGains;
+            minutes = nextMinutes;
+        } else {
+            AddFinite(buyIns, Finite(a.buyInValue) + Finite(a.buyInRake));
+            AddFinite(gains, Finite(a.prize));
+            AddFinite(minutes, Finite(a.minutes));
+        }
         if (e.counts.placeFinished >= 1 && e.counts.placeFinished <= 9)
             ++placeCounts[e.counts.placeFinished - 1];
     }
