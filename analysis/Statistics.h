@@ -21,31 +21,36 @@ struct StatTotals {
     // another order (pairwise, value and rake added separately, or per-currency totals added up
     // afterwards) can move the last bit, and a total on a rounding edge then shows a cent more or less
     // than the program showed before. Hence the buy-in is value + rake first, then added to the running
-    // sum, always in row order. A non-finite amount (NaN or infinity from a damaged file)
-    // counts as 0, and an amount that would carry a sum past the largest double is left out, so the
-    // labels always show numbers; the entry still counts as a game and for its places.
+    // sum, always in row order.
     void Add(const EntryRecord& e) {
+        AddCounts(e);
+        buyIns = (e.amounts.buyInValue + e.amounts.buyInRake) + buyIns;
+        gains += e.amounts.prize;
+        minutes += e.amounts.minutes;
+    }
+
+    // As Add, but a non-finite amount (NaN or infinity from a damaged file) counts as 0, and an amount
+    // that would carry a sum past the largest double is left out, so the labels always show numbers.
+    // The entry still counts as a game and for its places.
+    void AddFiniteAmounts(const EntryRecord& e) {
+        AddCounts(e);
+        AddFinite(buyIns, OrZero(e.amounts.buyInValue) + OrZero(e.amounts.buyInRake));
+        AddFinite(gains, OrZero(e.amounts.prize));
+        AddFinite(minutes, OrZero(e.amounts.minutes));
+    }
+
+    // Whether every sum is a number. A NaN or infinity met on the way stays in its sum to the end, so
+    // finite sums mean that Add and AddFiniteAmounts gave the same.
+    bool Finite() const { return std::isfinite(buyIns + gains + minutes); }
+
+  private:
+    void AddCounts(const EntryRecord& e) {
         ++games;
         if (e.counts.placeFinished <= e.counts.itmPlaces) ++itmCount;
-        const EntryAmounts& a = e.amounts;
-        const double nextBuyIns = (a.buyInValue + a.buyInRake) + buyIns, nextGains = a.prize + gains,
-                     nextMinutes = a.minutes + minutes;
-        // A finite sum of the three means each of them is finite: the usual case, in one test.
-        if (std::isfinite(nextBuyIns + nextGains + nextMinutes)) {
-            buyIns = nextBuyIns;
-            gains = nextGains;
-            minutes = nextMinutes;
-        } else {
-            AddFinite(buyIns, Finite(a.buyInValue) + Finite(a.buyInRake));
-            AddFinite(gains, Finite(a.prize));
-            AddFinite(minutes, Finite(a.minutes));
-        }
         if (e.counts.placeFinished >= 1 && e.counts.placeFinished <= 9)
             ++placeCounts[e.counts.placeFinished - 1];
     }
-
-  private:
-    static double Finite(double amount) { return std::isfinite(amount) ? amount : 0.0; }
+    static double OrZero(double amount) { return std::isfinite(amount) ? amount : 0.0; }
     static void AddFinite(double& sum, double amount) {
         const double next = amount + sum;
         if (std::isfinite(next)) sum = next;
@@ -61,6 +66,11 @@ template <class Keep> StatTotals AddUpView(const TStringGrid& table, Keep&& keep
     StatTotals totals;
     for (int r = 1; r <= table.RowCount() - 2; ++r)
         if (keep(r)) totals.Add(*RecordOf(table, r));
+    if (totals.Finite()) return totals;
+    // Rare: a damaged file. A second pass leaves out what is no number.
+    totals = StatTotals();
+    for (int r = 1; r <= table.RowCount() - 2; ++r)
+        if (keep(r)) totals.AddFiniteAmounts(*RecordOf(table, r));
     return totals;
 }
 
