@@ -18,14 +18,14 @@ void Fill(TStringGrid& master, int entries) {
         const QDate date = QDate(2006, 1, 1).addDays(i % 4000);
         const int place = 1 + i % 12;
         AnsiString texts[kColumnCount] = {date.toString(QStringLiteral("M/d/yyyy")).toStdString(),
-                                         "Sit and Go",
-                                         "10 + 1 US$",
-                                         "9",
-                                         "3",
-                                         std::to_string(place),
-                                         place <= 3 ? "36 US$" : "0 US$",
-                                         "75",
-                                         i % 5 ? "" : "final table"};
+                                          "Sit and Go",
+                                          "10 + 1 US$",
+                                          "9",
+                                          "3",
+                                          std::to_string(place),
+                                          place <= 3 ? "36 US$" : "0 US$",
+                                          "75",
+                                          i % 5 ? "" : "final table"};
         auto record = std::make_unique<EntryRecord>();
         record->amounts = {10, 1, place <= 3 ? 36.0 : 0.0, 75};
         record->counts = {DateTimeToFileDate({date}), 9, 3, place};

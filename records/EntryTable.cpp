@@ -1,11 +1,12 @@
 #include "records/EntryTable.h"
 
-const char* const kColumnTitles[kColumnCount] = {"Date", "Type",  "Buy-in", "Entrants", "ITM",
-                                               "Placed", "Prize", "Time",  "Remarks"};
+const char* const kColumnTitles[kColumnCount] = {"Date",   "Type",  "Buy-in", "Entrants", "ITM",
+                                                 "Placed", "Prize", "Time",   "Remarks"};
 
 void WriteTitles(TStringGrid& table) {
     std::string_view titles[kColumnCount];
-    for (int c = 0; c < kColumnCount; ++c) titles[c] = kColumnTitles[c];
+    for (int c = 0; c < kColumnCount; ++c)
+        titles[c] = kColumnTitles[c];
     table.SetRowTexts(0, titles);
 }
 
@@ -14,7 +15,8 @@ int AppendMasterRow(TStringGrid& master, const AnsiString (&texts)[kColumnCount]
     master.SetRowCount(master.RowCount() + 1);
     int r = master.RowCount() - 2;
     std::string_view views[kColumnCount];
-    for (int c = 0; c < kColumnCount; ++c) views[c] = texts[c];
+    for (int c = 0; c < kColumnCount; ++c)
+        views[c] = texts[c];
     master.SetRowTexts(r, views);
     record->masterRow = r;
     master.SetObject(0, r, record.release());

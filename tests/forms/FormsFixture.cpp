@@ -69,7 +69,8 @@ void FormsTest::WriteEntries(const std::vector<StoredEntry>& entries) {
     TStringGrid master(kColumnCount, 2);
     for (const StoredEntry& e : entries) {
         AnsiString texts[kColumnCount];
-        for (int c = 0; c < kColumnCount && size_t(c) < e.texts.size(); ++c) texts[c] = e.texts[size_t(c)];
+        for (int c = 0; c < kColumnCount && size_t(c) < e.texts.size(); ++c)
+            texts[c] = e.texts[size_t(c)];
         auto record = std::make_unique<EntryRecord>();
         record->amounts = e.amounts;
         record->counts = e.counts;

@@ -61,7 +61,7 @@ TEST(EntryTable, AppendTurnsTheBlankLastRowIntoAnEntry) {
 TEST(EntryTable, EmptyRemarkMakesAnOrdinaryEntry) {
     MasterTable t;
     AnsiString texts[kColumnCount] = {"7/1/2006", "Sit and Go", "10 + 1 US$", "9", "3",
-                                     "2",        "36 US$",     "75",         ""};
+                                      "2",        "36 US$",     "75",         ""};
     int row = AppendMasterRow(t.grid, texts, std::make_unique<EntryRecord>());
     EXPECT_EQ(row, 1);
     EXPECT_EQ(t.grid.Cells(ColRemarks, 1), "");
