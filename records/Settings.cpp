@@ -128,6 +128,7 @@ Settings LoadSettings(const TIniFile& ini) {
     ReadSection(ini, "AddTourney", kAddTourneyKeys, s.addTourney);
     for (const PixelKey& k : kWindowKeys)
         s.windows.*k.field = ini.ReadInteger("Windows", k.key, k.defaultValue);
+    // A further section is read here.
     return s;
 }
 
