@@ -5,7 +5,7 @@
 namespace {
 // Packed date-times of the same calendar day differ by less than this; consecutive days by
 // more, so the date bounds are inclusive by calendar day.
-constexpr int64_t DateTolerance = 50000;
+constexpr int64_t kDateTolerance = 50000;
 } // namespace
 
 void ApplyFilters(const TStringGrid& master, TStringGrid& view, const FilterValues& filters) {
@@ -29,8 +29,8 @@ void ApplyFilters(const TStringGrid& master, TStringGrid& view, const FilterValu
         if (filters.typeActive && master.Cell(ColType, r) != filters.typeText) continue;
         if (filters.buyInActive && master.Cell(ColBuyIn, r) != buyIn) continue;
         const int64_t packed = RecordOf(master, r)->counts.packedDate;
-        if (filters.fromActive && from - packed > DateTolerance) continue;
-        if (filters.toActive && to - packed < -DateTolerance) continue;
+        if (filters.fromActive && from - packed > kDateTolerance) continue;
+        if (filters.toActive && to - packed < -kDateTolerance) continue;
         if (++k >= view.RowCount() - 1) view.SetRowCount(master.RowCount()); // room for every entry
         view.CopyRow(k, master, r);
     }

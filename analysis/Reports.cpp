@@ -2,39 +2,39 @@
 #include "records/EntryTable.h"
 
 namespace {
-constexpr const char* Crlf = "\r\n";
+constexpr const char* kCrlf = "\r\n";
 
-constexpr const char* FigureCaptions[9] = {
+constexpr const char* kFigureCaptions[9] = {
     "Total Buy-Ins: ", "Total Gains: ",  "Net Gains: ", "In The Money: ",    "Return On Investment: ",
     "Games played: ",  "Hours played: ", "Hourly: ",    "ITM from Bubble: ",
 };
-constexpr const char* PlaceCaptions[9] = {
+constexpr const char* kPlaceCaptions[9] = {
     "1st: ", "2nd: ", "3rd: ", "4th: ", "5th: ", "6th: ", "7th: ", "8th: ", "9th: "};
 } // namespace
 
 AnsiString StatisticsReport(const ReportInput& input) {
     const FilterValues& f = input.filters;
     AnsiString out = "\r\nStatistics\r\n\r\n";
-    if (f.typeActive) out.append(f.typeText).append(Crlf);
-    if (f.buyInActive) out.append(BuyInText(f.buyInValue, f.buyInRake, f.currency)).append(Crlf);
-    if (f.fromActive) out.append("From ").append(DateToStr(f.from.date)).append(Crlf);
-    if (f.toActive) out.append("To ").append(DateToStr(f.to.date)).append(Crlf);
-    out.append(Crlf);
+    if (f.typeActive) out.append(f.typeText).append(kCrlf);
+    if (f.buyInActive) out.append(BuyInText(f.buyInValue, f.buyInRake, f.currency)).append(kCrlf);
+    if (f.fromActive) out.append("From ").append(DateToStr(f.from.date)).append(kCrlf);
+    if (f.toActive) out.append("To ").append(DateToStr(f.to.date)).append(kCrlf);
+    out.append(kCrlf);
     for (int i = 0; i < 9; ++i)
-        out.append(FigureCaptions[i]).append(input.labels[i]).append(Crlf);
-    out.append(Crlf);
+        out.append(kFigureCaptions[i]).append(input.labels[i]).append(kCrlf);
+    out.append(kCrlf);
     for (int i = 0; i < 9; ++i)
-        out.append(PlaceCaptions[i]).append(input.places[i]).append(Crlf);
-    out.append(Crlf);
+        out.append(kPlaceCaptions[i]).append(input.places[i]).append(kCrlf);
+    out.append(kCrlf);
     return out;
 }
 
 AnsiString DataReport(const AnsiString& statisticsReport, const TStringGrid& view, bool includeRemarks) {
     AnsiString out = statisticsReport;
-    out.append(Crlf);
-    out.append(70, '-').append(Crlf);
-    out.append(Crlf);
-    out.append("All tournaments:").append(Crlf);
+    out.append(kCrlf);
+    out.append(70, '-').append(kCrlf);
+    out.append(kCrlf);
+    out.append("All tournaments:").append(kCrlf);
     for (int r = 1; r <= view.RowCount() - 2; ++r) {
         auto cell = [&](int col) { return TrimView(view.Cell(col, r)); };
         out.append(cell(ColDate)).append("\t");
@@ -44,12 +44,12 @@ AnsiString DataReport(const AnsiString& statisticsReport, const TStringGrid& vie
         out.append(cell(ColITM)).append(" ITM):\t");
         out.append("Placed: ").append(cell(ColPlaced)).append("\t");
         out.append("won: ").append(cell(ColPrize)).append("\t");
-        out.append("time: ").append(cell(ColTime)).append(Crlf);
+        out.append("time: ").append(cell(ColTime)).append(kCrlf);
         if (includeRemarks) {
             std::string_view remark = cell(ColRemarks);
-            if (!remark.empty()) out.append("\t").append(remark).append(Crlf);
+            if (!remark.empty()) out.append("\t").append(remark).append(kCrlf);
         }
     }
-    out.append(Crlf);
+    out.append(kCrlf);
     return out;
 }

@@ -1,6 +1,5 @@
 #include "analysis/Statistics.h"
 #include "platform/core/Convert.h"
-#include "records/EntryTable.h"
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -45,22 +44,21 @@ Statistics DesignerStatistics() {
     };
 }
 
-Statistics ComputeStatistics(const TStringGrid& view) {
-    if (EntryCount(view) <= 0) return DesignerStatistics();
+StatTotals AddUpView(const TStringGrid& view) {
+    return AddUpView(view, [](int) { return true; });
+}
 
-    int32_t games = 0, itmCount = 0;
-    int32_t placeCounts[9] = {};
-    double totalBuyIns = 0, totalGains = 0, totalMinutes = 0;
-    for (int r = 1; r <= view.RowCount() - 2; ++r) {
-        const EntryRecord& e = *RecordOf(view, r);
-        ++games;
-        if (e.counts.placeFinished <= e.counts.itmPlaces) ++itmCount;
-        totalBuyIns = (e.amounts.buyInValue + e.amounts.buyInRake) + totalBuyIns;
-        totalGains += e.amounts.prize;
-        totalMinutes += e.amounts.minutes;
-        if (e.counts.placeFinished >= 1 && e.counts.placeFinished <= 9)
-            ++placeCounts[e.counts.placeFinished - 1];
-    }
+Statistics ComputeStatistics(const TStringGrid& view) {
+    return FormatStatistics(AddUpView(view));
+}
+
+Statistics FormatStatistics(const StatTotals& totals) {
+    if (totals.games <= 0) return DesignerStatistics();
+    const int32_t games = totals.games, itmCount = totals.itmCount;
+    const int32_t* placeCounts = totals.placeCounts;
+    double totalBuyIns = totals.buyIns;
+    const double totalGains = totals.gains;
+    double totalMinutes = totals.minutes;
 
     Statistics s;
     s.buyIns = {"($ " + Plain(totalBuyIns, 2) + ")", LabelColour::Maroon};

@@ -114,7 +114,7 @@ void ApplySavedFilters(const std::string& folder, const TStringGrid& master, TSt
 }
 
 int Report(const std::string& folder, TStringGrid& master) {
-    TStringGrid view(ColumnCount, 2);
+    TStringGrid view(kColumnCount, 2);
     ReportInput input;
     ApplySavedFilters(folder, master, view, input.filters);
     const Statistics s = ComputeStatistics(view);
@@ -134,7 +134,7 @@ int Report(const std::string& folder, TStringGrid& master) {
 }
 
 int Export(const std::string& folder, TStringGrid& master, const CommandLine& line) {
-    TStringGrid view(ColumnCount, 2);
+    TStringGrid view(kColumnCount, 2);
     const TStringGrid* table = &master;
     if (line.filtered) {
         FilterValues filters;
@@ -195,7 +195,7 @@ int RunCommand(const QStringList& arguments) {
         std::fputs(kUsage, stderr);
         return kFileError;
     }
-    TStringGrid master(ColumnCount, 2);
+    TStringGrid master(kColumnCount, 2);
     try {
         const QString folder = ResolveDataFolder(line.data);
         const FolderHold hold = LockDataFolderForCommand(folder);

@@ -9,7 +9,7 @@
 #include <string>
 
 namespace {
-constexpr int Entries = 1'000'000;
+constexpr int kEntries = 1'000'000;
 
 // Entries spread over 2006 to 2016, every one of them of the filtered type and buy-in.
 void Fill(TStringGrid& master, int entries) {
@@ -17,15 +17,15 @@ void Fill(TStringGrid& master, int entries) {
     for (int i = 0; i < entries; ++i) {
         const QDate date = QDate(2006, 1, 1).addDays(i % 4000);
         const int place = 1 + i % 12;
-        AnsiString texts[ColumnCount] = {date.toString(QStringLiteral("M/d/yyyy")).toStdString(),
-                                         "Sit and Go",
-                                         "10 + 1 US$",
-                                         "9",
-                                         "3",
-                                         std::to_string(place),
-                                         place <= 3 ? "36 US$" : "0 US$",
-                                         "75",
-                                         i % 5 ? "" : "final table"};
+        AnsiString texts[kColumnCount] = {date.toString(QStringLiteral("M/d/yyyy")).toStdString(),
+                                          "Sit and Go",
+                                          "10 + 1 US$",
+                                          "9",
+                                          "3",
+                                          std::to_string(place),
+                                          place <= 3 ? "36 US$" : "0 US$",
+                                          "75",
+                                          i % 5 ? "" : "final table"};
         auto record = std::make_unique<EntryRecord>();
         record->amounts = {10, 1, place <= 3 ? 36.0 : 0.0, 75};
         record->counts = {DateTimeToFileDate({date}), 9, 3, place};
@@ -49,7 +49,7 @@ FilterValues AllFourPassingEverything() {
 struct Tables {
     Tables() {
         WriteTitles(view);
-        Fill(master, Entries);
+        Fill(master, kEntries);
     }
     ~Tables() { ReleaseEntries(master); }
     TStringGrid master, view;
@@ -67,7 +67,7 @@ void Rebuild(benchmark::State& state, const FilterValues& filters) {
         Statistics s = ComputeStatistics(t.view);
         benchmark::DoNotOptimize(s);
     }
-    if (EntryCount(t.view) != Entries) state.SkipWithError("not every entry passed");
+    if (EntryCount(t.view) != kEntries) state.SkipWithError("not every entry passed");
     state.counters["entries"] = double(EntryCount(t.view));
 }
 
@@ -93,8 +93,8 @@ void BM_TableMemoryPerEntry(benchmark::State& state) {
             ApplyFilters(t.master, t.view, AllFourPassingEverything());
             both = HeapInUse() - before;
         }
-        state.counters["master_bytes_per_entry"] = double(master) / Entries;
-        state.counters["master_and_view_bytes_per_entry"] = double(both) / Entries;
+        state.counters["master_bytes_per_entry"] = double(master) / kEntries;
+        state.counters["master_and_view_bytes_per_entry"] = double(both) / kEntries;
     }
 }
 } // namespace

@@ -47,17 +47,17 @@ void Fill(TStringGrid& master, int n) {
     for (int i = 0; i < n; ++i) {
         const std::string cur = kCurrencies[i % 4];
         const int entrants = 9 + i % 180, itm = 1 + entrants / 6, place = 1 + i % entrants;
-        AnsiString texts[ColumnCount] = {std::to_string(1 + i % 12) + "/" + std::to_string(1 + i % 28) + "/" +
-                                             std::to_string(2000 + i % 20),
-                                         kTypes[i % 5],
-                                         std::to_string(1 + i % 100) + " + " + std::to_string(i % 10) + " " +
-                                             cur,
-                                         std::to_string(entrants),
-                                         std::to_string(itm),
-                                         std::to_string(place),
-                                         std::to_string(place <= itm ? 36 + i % 500 : 0) + " " + cur,
-                                         std::to_string(20 + i % 300) + " mins",
-                                         i % 3 == 0 ? "" : "some remark " + std::to_string(i)};
+        AnsiString texts[kColumnCount] = {std::to_string(1 + i % 12) + "/" + std::to_string(1 + i % 28) +
+                                              "/" + std::to_string(2000 + i % 20),
+                                          kTypes[i % 5],
+                                          std::to_string(1 + i % 100) + " + " + std::to_string(i % 10) + " " +
+                                              cur,
+                                          std::to_string(entrants),
+                                          std::to_string(itm),
+                                          std::to_string(place),
+                                          std::to_string(place <= itm ? 36 + i % 500 : 0) + " " + cur,
+                                          std::to_string(20 + i % 300) + " mins",
+                                          i % 3 == 0 ? "" : "some remark " + std::to_string(i)};
         auto record = std::make_unique<EntryRecord>();
         record->amounts = {double(1 + i % 100), double(i % 10), place <= itm ? 36.5 + i % 500 : 0.0,
                            double(20 + i % 300)};

@@ -15,11 +15,12 @@
 namespace {
 // A folder with `entries` entries in its data files.
 void WriteEntries(const QString& folder, int entries) {
-    TStringGrid master(ColumnCount, 2);
+    TStringGrid master(kColumnCount, 2);
     WriteTitles(master);
     for (int i = 0; i < entries; ++i) {
-        AnsiString texts[ColumnCount] = {"7/1/2006", "Sit and Go", "10 + 1 US$", "9", "3",
-                                         std::to_string(1 + i % 9), "36 US$", "75 mins", i % 3 ? "" : "final table"};
+        AnsiString texts[kColumnCount] = {"7/1/2006", "Sit and Go", "10 + 1 US$",
+                                          "9",        "3",          std::to_string(1 + i % 9),
+                                          "36 US$",   "75 mins",    i % 3 ? "" : "final table"};
         auto record = std::make_unique<EntryRecord>();
         record->amounts = {10, 1, double(i % 4 == 0 ? 36 : 0), 75};
         record->counts = {int64_t(13537) << 16, 9, 3, 1 + i % 9};

@@ -6,6 +6,7 @@
 TFormAdder* FormAdder = nullptr;
 
 TFormAdder::TFormAdder()
-    : TListEditor(FormRevivEvazirirMain, "Add Tournament Types", "Define one tournament type in each line:", DesignedTypesText, 251) {
+    : TListEditor(FormRevivEvazirirMain, "Add Tournament Types",
+                  "Define one tournament type in each line:", kDesignedTypesText, 251) {
     InitializeOnce(FormRevivEvazirirMain);
 }

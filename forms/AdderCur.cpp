@@ -6,6 +6,7 @@
 TFormAddCurrencyStrings* FormAddCurrencyStrings = nullptr;
 
 TFormAddCurrencyStrings::TFormAddCurrencyStrings()
-    : TListEditor(FormRevivEvazirirMain, "Add Currency Strings", "Define one currency string in each line:", DesignedCurrenciesText, 250) {
+    : TListEditor(FormRevivEvazirirMain, "Add Currency Strings",
+                  "Define one currency string in each line:", kDesignedCurrenciesText, 250) {
     InitializeOnce(FormRevivEvazirirMain);
 }

@@ -9,7 +9,7 @@ class TSaver : public QWidget {
     TSaver();
     ~TSaver() override;
 
-    TStringGrid StringGrid1{ColumnCount, 2}; // the master table; it owns the entries' records
+    TStringGrid StringGrid1{kColumnCount, 2}; // the master table; it owns the entries' records
     DataFiles Data;                          // the two data files in the working folder
 };
 

@@ -17,7 +17,7 @@ bool IsInitialized() { return initialized; }
 void InitializeOnce(TFormRevivEvazirirMain* mainForm) {
     if (initialized || !Saver || !FormAddGame || !FormAdder || !FormAddCurrencyStrings) return;
 
-    ReadSettings(); // steps 1 to 7
+    ReadSettings();
 
     WriteTitles(mainForm->ViewTable);
     WriteTitles(Saver->StringGrid1);

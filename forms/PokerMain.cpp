@@ -205,9 +205,8 @@ void TFormRevivEvazirirMain::BuildStatistics() {
                                "Return On Investment:", "Games played:", "Hours played:", "Hourly $:",
                                "ITM from Bubble:"};
     TLabel** captionLabels[9] = {&Label9, &Label10, &Label11, &Label4, &Label7, &Label8, &Label12, &Label13, &Label14};
-    TLabel** valueLabels[9] = {&LabelBuyIns, &LabelROI,   &LabelNetGains, &LabelITM,          &LabelROI,
-                               &LabelGames,  &LabelHours, &LabelHourly,   &LabelITMFromBubble};
-    valueLabels[1] = &LabelTotalGains;
+    TLabel** valueLabels[9] = {&LabelBuyIns, &LabelTotalGains, &LabelNetGains, &LabelITM,          &LabelROI,
+                               &LabelGames,  &LabelHours,      &LabelHourly,   &LabelITMFromBubble};
     const char* placeCaptions[9] = {"1st:", "2nd:", "3rd:", "4th:", "5th:", "6th:", "7th:", "8th:", "9th:"};
     TLabel** placeLabels[9] = {&Label1st, &Label2nd, &Label3rd, &Label4th, &Label5th,
                                &Label6th, &Label7th, &Label8th, &Label9th};
@@ -415,12 +414,8 @@ void TFormRevivEvazirirMain::StringGrid1ContextPopup(const QPoint& mousePos, boo
     const bool dataRow = PopupRow >= 1 && PopupRow <= ViewTable.RowCount() - 2;
     popupRecord_ = dataRow ? RecordOf(ViewTable, PopupRow) : nullptr;
     MarkContextRow();
-    for (QAction* action : PopupMenu1->actions()) {
-        const QString caption = action->text().remove(QLatin1Char('&'));
-        if (caption.compare(QStringLiteral("Modify..."), Qt::CaseInsensitive) == 0 ||
-            caption.compare(QStringLiteral("Delete"), Qt::CaseInsensitive) == 0)
-            action->setEnabled(dataRow);
-    }
+    Modify1->setEnabled(dataRow);
+    Delete1->setEnabled(dataRow);
 }
 
 // The grid shows which entry Ctrl+M and Del act on: it need not be the highlighted one.

@@ -9,6 +9,7 @@
 #include "records/Currency.h"
 #include "records/EntryInput.h"
 #include "records/EntryTable.h"
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -30,6 +31,12 @@ AnsiString DeletionQuestion(const TStringGrid& view, int row) {
     for (const auto& [title, col] : lines)
         text.append("\n").append(title).append(": ").append(view.Cell(col, row));
     return text;
+}
+
+// An amount as the dialog shows it; NaN or infinity from a damaged file shows as an empty field, for
+// the user to type a number that converts.
+AnsiString PresetAmount(double amount) {
+    return std::isfinite(amount) ? FloatToStr(amount) : AnsiString();
 }
 } // namespace
 
@@ -59,13 +66,13 @@ void TFormRevivEvazirirMain::Modify1Click() {
     TFormAddGame& dialog = *FormAddGame;
     dialog.DateTimePicker1->SetValue(PresetDate(record->counts.packedDate));
     dialog.ComboTourneyType->SetText(master.Cells(ColType, r));
-    dialog.EditBuyIn1->SetText(FloatToStr(record->amounts.buyInValue));
-    dialog.EditBuyIn2->SetText(FloatToStr(record->amounts.buyInRake));
+    dialog.EditBuyIn1->SetText(PresetAmount(record->amounts.buyInValue));
+    dialog.EditBuyIn2->SetText(PresetAmount(record->amounts.buyInRake));
     dialog.EditEntrants->SetText(master.Cells(ColEntrants, r));
     dialog.EditITM->SetText(master.Cells(ColITM, r));
     dialog.EditPlaced->SetText(master.Cells(ColPlaced, r));
-    dialog.EditPrize->SetText(FloatToStr(record->amounts.prize));
-    dialog.EditTime->SetText(FloatToStr(record->amounts.minutes));
+    dialog.EditPrize->SetText(PresetAmount(record->amounts.prize));
+    dialog.EditTime->SetText(PresetAmount(record->amounts.minutes));
     dialog.EditOBS->SetText(master.Cells(ColRemarks, r));
     // The entry's own currency: the one the dialog last held would otherwise replace it unseen.
     dialog.ComboCoin->SetText(AnsiString(RowCurrency(master, r)));
@@ -77,8 +84,8 @@ void TFormRevivEvazirirMain::Modify1Click() {
     if (!dialog.ValidateEntryDialog()) return;
 
     const BuiltEntry entry = BuildEntry(dialog.Input());
-    std::string_view texts[ColumnCount];
-    for (int c = 0; c < ColumnCount; ++c)
+    std::string_view texts[kColumnCount];
+    for (int c = 0; c < kColumnCount; ++c)
         texts[c] = entry.texts[c];
     Saver->StringGrid1.SetRowTexts(r, texts);
     record->amounts = entry.amounts; // in place: the view row shares the record

@@ -592,8 +592,8 @@ class CsvParser {
         // Rows were made for every line at the start.
         const int row = ++rows_;
         if (row + 1 >= result_.entries_.RowCount()) result_.entries_.SetRowCount(row + 2);
-        std::string_view texts[ColumnCount];
-        for (int c = 0; c < ColumnCount; ++c)
+        std::string_view texts[kColumnCount];
+        for (int c = 0; c < kColumnCount; ++c)
             texts[c] = entry.texts[c];
         result_.entries_.SetRowTexts(row, texts);
         record->masterRow = row;

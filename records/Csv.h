@@ -53,7 +53,7 @@ class CsvImport {
 
   private:
     friend class CsvParser;
-    TStringGrid entries_{ColumnCount, 2};
+    TStringGrid entries_{kColumnCount, 2};
     std::vector<uint8_t> matching_;
     std::vector<CsvRefusal> refused_;
     int matchingCount_ = 0;

@@ -143,7 +143,7 @@ size_t DataFiles::ParseEntries(FileReader& textFile, FileReader& binaryFile, siz
     std::string block;
     size_t inBlock = 0, usedInBlock = 0;
     size_t row = 0;
-    std::string_view fields[ColumnCount];
+    std::string_view fields[kColumnCount];
     const size_t lines = ForEachLine(textFile, [&](std::string_view line) {
         if (row == records) return true; // more lines than records: only counted
         if (usedInBlock == inBlock) {
@@ -158,7 +158,7 @@ size_t DataFiles::ParseEntries(FileReader& textFile, FileReader& binaryFile, siz
         ++row;
         for (auto& f : fields) f = {};
         size_t start = 0;
-        for (int k = 0; k < ColumnCount; ++k) {
+        for (int k = 0; k < kColumnCount; ++k) {
             size_t bar = line.find('|', start);
             fields[k] = TrimView(line.substr(start, bar == std::string_view::npos ? line.npos : bar - start));
             if (bar == std::string_view::npos) break;
@@ -184,7 +184,7 @@ template <class TextSink, class BinarySink>
 void WriteEntries(const TStringGrid& master, TextSink&& text, BinarySink&& binary) {
     const int entries = EntryCount(master);
     for (int r = 1; r <= entries; ++r) {
-        for (int c = 0; c < ColumnCount; ++c) {
+        for (int c = 0; c < kColumnCount; ++c) {
             text(TrimView(master.Cell(c, r)));
             text("|");
         }

@@ -29,7 +29,7 @@ struct EntryInput {
 
 // The nine cell texts and the numbers of one entry.
 struct BuiltEntry {
-    AnsiString texts[ColumnCount];
+    AnsiString texts[kColumnCount];
     EntryAmounts amounts;
     EntryCounts counts;
 };

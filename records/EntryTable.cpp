@@ -1,20 +1,22 @@
 #include "records/EntryTable.h"
 
-const char* const ColumnTitles[ColumnCount] = {"Date", "Type",  "Buy-in", "Entrants", "ITM",
-                                               "Placed", "Prize", "Time",  "Remarks"};
+const char* const kColumnTitles[kColumnCount] = {"Date",   "Type",  "Buy-in", "Entrants", "ITM",
+                                                 "Placed", "Prize", "Time",   "Remarks"};
 
 void WriteTitles(TStringGrid& table) {
-    std::string_view titles[ColumnCount];
-    for (int c = 0; c < ColumnCount; ++c) titles[c] = ColumnTitles[c];
+    std::string_view titles[kColumnCount];
+    for (int c = 0; c < kColumnCount; ++c)
+        titles[c] = kColumnTitles[c];
     table.SetRowTexts(0, titles);
 }
 
-int AppendMasterRow(TStringGrid& master, const AnsiString (&texts)[ColumnCount],
+int AppendMasterRow(TStringGrid& master, const AnsiString (&texts)[kColumnCount],
                     std::unique_ptr<EntryRecord> record) {
     master.SetRowCount(master.RowCount() + 1);
     int r = master.RowCount() - 2;
-    std::string_view views[ColumnCount];
-    for (int c = 0; c < ColumnCount; ++c) views[c] = texts[c];
+    std::string_view views[kColumnCount];
+    for (int c = 0; c < kColumnCount; ++c)
+        views[c] = texts[c];
     master.SetRowTexts(r, views);
     record->masterRow = r;
     master.SetObject(0, r, record.release());

@@ -3,9 +3,9 @@
 #include "records/EntryRecord.h"
 #include <memory>
 
-constexpr int ColumnCount = 9;
+constexpr int kColumnCount = 9;
 enum Column { ColDate, ColType, ColBuyIn, ColEntrants, ColITM, ColPlaced, ColPrize, ColTime, ColRemarks };
-extern const char* const ColumnTitles[ColumnCount];
+extern const char* const kColumnTitles[kColumnCount];
 
 inline int EntryCount(const TStringGrid& table) { return table.RowCount() - 2; }
 inline bool IsEntryRow(const TStringGrid& table, int row) { return row >= 1 && row <= table.RowCount() - 2; }
@@ -14,7 +14,7 @@ void WriteTitles(TStringGrid& table);
 
 // Turns the blank last row into an entry row with `texts` and `record`, which the master
 // table then owns; returns the row.
-int AppendMasterRow(TStringGrid& master, const AnsiString (&texts)[ColumnCount],
+int AppendMasterRow(TStringGrid& master, const AnsiString (&texts)[kColumnCount],
                     std::unique_ptr<EntryRecord> record);
 
 // Removes the entry of master row r: the rows below move up and their MasterRow follows.

@@ -2,8 +2,8 @@
 #include "platform/core/Exception.h"
 #include "platform/core/SafeFile.h"
 
-const char* const DesignedTypesText = "Sit and Go\r\nOnline tournament\r\nLive tournament\r\n";
-const char* const DesignedCurrenciesText = "US$\r\nR$\r\n\x80\r\n\r\n";
+const char* const kDesignedTypesText = "Sit and Go\r\nOnline tournament\r\nLive tournament\r\n";
+const char* const kDesignedCurrenciesText = "US$\r\nR$\r\n\x80\r\n\r\n";
 
 AnsiString NormaliseLineBreaks(std::string_view bytes) {
     AnsiString out;

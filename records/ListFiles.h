@@ -7,8 +7,8 @@
 #include <vector>
 
 // The lists in force when their file is missing.
-extern const char* const DesignedTypesText;
-extern const char* const DesignedCurrenciesText;
+extern const char* const kDesignedTypesText;
+extern const char* const kDesignedCurrenciesText;
 
 // CR LF, LF alone and CR alone all become CR LF.
 AnsiString NormaliseLineBreaks(std::string_view bytes);

@@ -99,12 +99,12 @@ AnsiString TIniFile::ReadString(std::string_view section, std::string_view key,
         // The profile functions drop a default's trailing blanks.
         while (!defaultValue.empty() && defaultValue.back() == ' ')
             defaultValue.remove_suffix(1);
-        return AnsiString(defaultValue.substr(0, MaxValueLength));
+        return AnsiString(defaultValue.substr(0, kMaxValueLength));
     }
     std::string_view value = lines_[size_t(at)].value;
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
-    return AnsiString(value.substr(0, MaxValueLength));
+    return AnsiString(value.substr(0, kMaxValueLength));
 }
 
 int TIniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {

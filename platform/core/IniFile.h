@@ -35,7 +35,7 @@ class TIniFile {
     void UpdateFile();
 
     // The longest value that a read returns.
-    static constexpr size_t MaxValueLength = 2047;
+    static constexpr size_t kMaxValueLength = 2047;
 
   private:
     struct Line {

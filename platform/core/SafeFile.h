@@ -10,6 +10,9 @@ class SafeFileWriter {
   public:
     explicit SafeFileWriter(std::string path);
     ~SafeFileWriter(); // removes the temporary file unless it was committed
+    // It owns the descriptor and the temporary file: a copy would close and remove them twice.
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
     const std::string& Path() const { return path_; }
     // Creates the temporary file; Write then appends to it and Finish flushes, syncs and closes it.

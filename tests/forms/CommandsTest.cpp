@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QTest>
 #include <cstring>
+#include <limits>
 
 namespace {
 // What a showing of the entry dialog puts into its fields.
@@ -38,7 +39,7 @@ class CommandsTest : public FormsTest {
     // The texts of a master row as one line of the text file, without its line end.
     std::string Line(int row) {
         std::string line;
-        for (int c = 0; c < ColumnCount; ++c)
+        for (int c = 0; c < kColumnCount; ++c)
             line += Master().Cells(c, row) + "|";
         return line;
     }
@@ -169,6 +170,49 @@ TEST_F(CommandsTest, ModifyPresetsTheDialogFromTheEntryWithTodayForAPackedDateTh
     }
     EXPECT_EQ(modalTitles, std::vector<std::string>(3, "Modify Tournament Entry"));
     EXPECT_EQ(ReadFile("dados.kvr") + ReadFile("dados.kvb"), files) << "a cancelled modify writes nothing";
+}
+
+TEST_F(CommandsTest, NonFiniteAmountsAndExtremeCountsShowNumbersPresetEmptyFieldsAndSaveBackWhole) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(),
+                 inf = std::numeric_limits<double>::infinity();
+    const int64_t min = std::numeric_limits<int64_t>::min();
+    StoredEntry notANumber = Stored("Sit and Go", 0), infinite = Stored("Sit and Go", 0),
+                extreme = Stored("Sit and Go", 0), plain = Stored("Sit and Go", 0);
+    notANumber.amounts = {nan, 1, nan, nan};
+    infinite.amounts = {inf, -inf, inf, inf};
+    extreme.counts = {min, min, min, min};
+    WriteEntries({notANumber, infinite, extreme, plain});
+    const std::string kvb = ReadFile("dados.kvb");
+    Start();
+    ASSERT_EQ(EntryCount(Master()), 4);
+
+    // Only the finite amounts count: two full entries and the lone rake.
+    TFormRevivEvazirirMain* m = FormRevivEvazirirMain;
+    const std::vector<AnsiString> labels{m->LabelBuyIns->Caption(),   m->LabelTotalGains->Caption(),
+                                         m->LabelNetGains->Caption(), m->LabelITM->Caption(),
+                                         m->LabelROI->Caption(),      m->LabelGames->Caption(),
+                                         m->LabelHours->Caption(),    m->LabelHourly->Caption()};
+    EXPECT_EQ(labels, (std::vector<AnsiString>{"($ 23.00)", "$ 73.00", "$ 50.00", "100.0% ITM", "217.4% ROI",
+                                               "4", "1.7 h", "$ 30.00"}));
+
+    for (int row = 1; row <= 2; ++row) {
+        SCOPED_TRACE(row);
+        ContextMenuOn(row);
+        NextShowingUntouched(ModalResult::Cancel, [row](TFormAddGame& d) {
+            EXPECT_EQ(d.EditBuyIn1->Text(), "");
+            EXPECT_EQ(d.EditBuyIn2->Text(), row == 1 ? "1" : "");
+            EXPECT_EQ(d.EditPrize->Text(), "");
+            EXPECT_EQ(d.EditTime->Text(), "");
+        });
+        m->Modify1->trigger();
+    }
+    EXPECT_TRUE(ErrorBoxes().empty()) << "no preset is refused";
+
+    // Removing the plain entry saves the others back as they were read.
+    ContextMenuOn(4);
+    messageAnswers = {ModalResult::Yes};
+    m->Delete1->trigger();
+    EXPECT_EQ(ReadFile("dados.kvb"), kvb.substr(0, 3 * 64));
 }
 
 // The dialog's last currency must not slip into an entry of another currency.

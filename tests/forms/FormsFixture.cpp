@@ -66,10 +66,11 @@ void TypeText(QWidget* w, const QString& text) {
 }
 
 void FormsTest::WriteEntries(const std::vector<StoredEntry>& entries) {
-    TStringGrid master(ColumnCount, 2);
+    TStringGrid master(kColumnCount, 2);
     for (const StoredEntry& e : entries) {
-        AnsiString texts[ColumnCount];
-        for (int c = 0; c < ColumnCount && size_t(c) < e.texts.size(); ++c) texts[c] = e.texts[size_t(c)];
+        AnsiString texts[kColumnCount];
+        for (int c = 0; c < kColumnCount && size_t(c) < e.texts.size(); ++c)
+            texts[c] = e.texts[size_t(c)];
         auto record = std::make_unique<EntryRecord>();
         record->amounts = e.amounts;
         record->counts = e.counts;

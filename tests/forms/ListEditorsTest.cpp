@@ -124,8 +124,8 @@ TEST_F(ListEditorsTest, EditingTheTypeListWithTheTypeFilterTickedDoesNotRebuildT
     ASSERT_EQ(EntryCount(m->ViewTable), 0);
     // An entry that the filter lets through, put into the master table behind the view's back: only a
     // rebuild of the view would show it.
-    const AnsiString texts[ColumnCount] = {"12/1/2026", "Sit and Go", "10 + 1 US$", "9", "3",
-                                           "1",         "50 US$",     "60 mins",    ""};
+    const AnsiString texts[kColumnCount] = {"12/1/2026", "Sit and Go", "10 + 1 US$", "9", "3",
+                                            "1",         "50 US$",     "60 mins",    ""};
     auto record = std::make_unique<EntryRecord>();
     record->counts.entrants = 9;
     AppendMasterRow(Saver->StringGrid1, texts, std::move(record));

@@ -205,7 +205,7 @@ TEST_F(SettingsTest, EmptyBuyInValueStopsTheCloseAfterTheKeysBeforeIt) {
     Start();
     EXPECT_EQ(Main()->EditBuyIn1->Text(), "");
 
-    CloseAfterError("'' is not a valid floating point value.");
+    CloseAfterError("'' is not a valid floating point value (the Buy-in filter's value).");
     EXPECT_EQ(ReadFile("options.ini"),
               "[Filters]\r\nbuyin_value=\r\ntype_filter=0\r\ntype_str=Sit and Go\r\nbuyin_filter=0\r\n");
     EXPECT_EQ(FileExists("types1.txt"), false);
@@ -232,7 +232,7 @@ TEST_F(SettingsTest, EmptyEntrantsKeepTheLaterKeysAndTheListsAsTheyWere) {
     Dialog()->EditEntrants->SetText("");
     Main()->move(40, 50);
 
-    CloseAfterError("'' is not a valid integer value.");
+    CloseAfterError("'' is not a valid integer value (the entry dialog's Entrants).");
     KeyValues filters = DefaultFilters(today);
     filters[3].second = "7";
     const KeyValues addTourney = {{"type", "Online tournament"}, {"buyin_value", "5"}, {"buyin_rake", "0.5"},
@@ -425,11 +425,11 @@ INSTANTIATE_TEST_SUITE_P(
     Values, CloseAfterFailure,
     ::testing::Values(
         CloseFailureCase{"NumberOfAnotherLocale",
-                         "'0.5' is not a valid floating point value.",
+                         "'0.5' is not a valid floating point value (the entry dialog's Buy-in).",
                          [](SettingsTest&) {},
                          {{"type", "Sit and Go"}, {"buyin_value", "0.5"}, {"entrants", "<missing>"}}},
         CloseFailureCase{"EmptyPlacesPaid",
-                         "'' is not a valid integer value.",
+                         "'' is not a valid integer value (the entry dialog's In the money).",
                          [](SettingsTest&) {
                              FormAddGame->EditBuyIn1->SetText("2,5");
                              FormAddGame->EditITM->SetText("");
@@ -446,8 +446,11 @@ INSTANTIATE_TEST_SUITE_P(
                          {{"buyin_value", "0.5"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsTest, ListFileThatCannotBeReadStopsTheStart) {
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("types2.txt")));
+// A folder in place of a file cannot be read, for root too.
+class FileUnreadableAtStart : public SettingsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FileUnreadableAtStart, StartEndsWithAMessageNamingTheFileAndSayingKelvornWillClose) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QString::fromLatin1(GetParam())));
     std::string error;
     try {
         CreateForms();
@@ -455,9 +458,13 @@ TEST_F(SettingsTest, ListFileThatCannotBeReadStopsTheStart) {
         error = e.Message();
     }
     started = true; // the windows built so far go again
-    const std::string prefix =
-        "Cannot open file \"" + QDir(folder.path()).absoluteFilePath("types2.txt").toStdString() + "\". ";
-    EXPECT_EQ(error.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(error, "Kelvorn cannot start: \"" +
+                         QDir(folder.path()).absoluteFilePath(GetParam()).toStdString() +
+                         "\" cannot be read: Is a directory. Kelvorn will close.");
     EXPECT_EQ(FormAddCurrencyStrings, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, FileUnreadableAtStart,
+                         ::testing::Values("options.ini", "types1.txt", "types2.txt"),
+                         [](const auto& info) { return std::to_string(info.index); });
 } // namespace

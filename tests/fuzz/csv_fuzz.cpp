@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)localeSet;
-    TStringGrid master(ColumnCount, 2);
+    TStringGrid master(kColumnCount, 2);
     WriteTitles(master);
     {
         CsvImport import;

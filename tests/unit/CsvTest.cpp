@@ -39,7 +39,7 @@ class CsvTest : public ::testing::Test {
     }
 
     UserLocale saved;
-    TStringGrid master{ColumnCount, 2};
+    TStringGrid master{kColumnCount, 2};
 };
 
 TEST_F(CsvTest, WritesHeadingAndOneLinePerEntryWithShortestAmountsAndQuotedTexts) {
@@ -60,11 +60,11 @@ TEST_F(CsvTest, ConvertsWindows1252TextsToUtf8AndBack) {
     EXPECT_EQ(csv, kHeading + "2024-01-01,Caf\xC3\xA9 \xC5\xB8,5,0.5,\xE2\x82\xAC,6,2,1,20,30,"
                               "\xE2\x80\x9Chi\xE2\x80\x9D \xC2\x81\r\n");
 
-    TStringGrid empty(ColumnCount, 2);
+    TStringGrid empty(kColumnCount, 2);
     CsvImport import;
     ASSERT_TRUE(ReadCsv(csv, empty, import));
     ASSERT_EQ(import.EntryCount(), 1);
-    for (int c = 0; c < ColumnCount; ++c)
+    for (int c = 0; c < kColumnCount; ++c)
         EXPECT_EQ(import.Entries().Cell(c, 1), master.Cell(c, 1)) << c;
 }
 
@@ -74,11 +74,11 @@ TEST_F(CsvTest, ReadsColumnsInAnyOrderAnyCaseWithoutRemarkAndWithLfLineEnds) {
                             "Prize,PLACE,minutes,Date,currency,type,rake,buyin,places_paid,entrants\n"
                             "0,4,75,2024-03-05,US$,Sit and Go,1,10,3,9\n";
     CsvImport import;
-    ASSERT_TRUE(ReadCsv(csv, TStringGrid(ColumnCount, 2), import));
+    ASSERT_TRUE(ReadCsv(csv, TStringGrid(kColumnCount, 2), import));
     ASSERT_TRUE(import.Refused().empty()) << import.Summary(false);
     ASSERT_EQ(import.EntryCount(), 1);
     // The same cells and numbers as the entry typed in the dialog.
-    for (int c = 0; c < ColumnCount; ++c)
+    for (int c = 0; c < kColumnCount; ++c)
         EXPECT_EQ(import.Entries().Cell(c, 1), master.Cell(c, 1)) << c;
     const EntryRecord& typed = *RecordOf(master, 1);
     const EntryRecord& read = *RecordOf(import.Entries(), 1);
@@ -242,7 +242,7 @@ TEST_F(CsvTest, ExportThenImportIntoAnEmptyFolderGivesTheSameDataFiles) {
     const std::string csvPath = first.filePath(QStringLiteral("entries.csv")).toStdString();
     ExportCsv(master, csvPath);
 
-    TStringGrid imported(ColumnCount, 2);
+    TStringGrid imported(kColumnCount, 2);
     WriteTitles(imported);
     CsvImport import;
     ASSERT_TRUE(ImportCsvFile(csvPath, imported, import));

@@ -112,7 +112,7 @@ class DataFilesTest : public ::testing::Test {
         return dates;
     }
     void AppendPlain(int id) {
-        AnsiString texts[ColumnCount] = {
+        AnsiString texts[kColumnCount] = {
             std::to_string(id) + "/1/2006", "Sit and Go", "10 + 1 US$", "9", "3", "2", "36 US$", "75 mins",
             "remark " + std::to_string(id)};
         auto record = std::make_unique<EntryRecord>();
@@ -167,7 +167,7 @@ TEST_F(DataFilesTest, HandBuiltPairLoadsExactlyAndSavesBackTrimmed) {
 
     ASSERT_EQ(master.RowCount(), int(lines.size()) + 2);
     for (int r = 1; r <= int(lines.size()); ++r) {
-        for (int c = 0; c < ColumnCount; ++c)
+        for (int c = 0; c < kColumnCount; ++c)
             EXPECT_EQ(master.Cells(c, r), cells[size_t(r - 1)][size_t(c)]) << "row " << r << ", column " << c;
         const EntryRecord* record = RecordOf(master, r);
         ASSERT_NE(record, nullptr);
@@ -175,7 +175,7 @@ TEST_F(DataFilesTest, HandBuiltPairLoadsExactlyAndSavesBackTrimmed) {
         EXPECT_EQ(record->masterRow, r);
     }
     EXPECT_EQ(RecordOf(master, master.RowCount() - 1), nullptr);
-    for (int c = 0; c < ColumnCount; ++c)
+    for (int c = 0; c < kColumnCount; ++c)
         EXPECT_EQ(master.Cells(c, master.RowCount() - 1), "");
     EXPECT_EQ(master.Cells(ColType, 0), "Type");
 

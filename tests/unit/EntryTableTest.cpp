@@ -15,8 +15,8 @@ struct MasterTable {
 // Appends an entry whose every text and number is derived from `id`, so that a row can be
 // told apart from every other one after rows have moved.
 int AppendEntry(TStringGrid& master, int id) {
-    AnsiString texts[ColumnCount];
-    for (int c = 0; c < ColumnCount; ++c)
+    AnsiString texts[kColumnCount];
+    for (int c = 0; c < kColumnCount; ++c)
         texts[c] = "e" + std::to_string(id) + "c" + std::to_string(c);
     auto record = std::make_unique<EntryRecord>();
     record->amounts.prize = id + 0.5;
@@ -28,11 +28,11 @@ int AppendEntry(TStringGrid& master, int id) {
 // texts and numbers and a MasterRow equal to its row, followed by the blank last row.
 void ExpectEntries(const TStringGrid& master, const std::vector<int>& ids) {
     ASSERT_EQ(master.RowCount(), int(ids.size()) + 2);
-    for (int c = 0; c < ColumnCount; ++c)
-        EXPECT_EQ(master.Cells(c, 0), ColumnTitles[c]);
+    for (int c = 0; c < kColumnCount; ++c)
+        EXPECT_EQ(master.Cells(c, 0), kColumnTitles[c]);
     for (size_t i = 0; i < ids.size(); ++i) {
         const int row = int(i) + 1;
-        for (int c = 0; c < ColumnCount; ++c)
+        for (int c = 0; c < kColumnCount; ++c)
             EXPECT_EQ(master.Cells(c, row), "e" + std::to_string(ids[i]) + "c" + std::to_string(c));
         const EntryRecord* record = RecordOf(master, row);
         ASSERT_NE(record, nullptr) << "row " << row;
@@ -41,7 +41,7 @@ void ExpectEntries(const TStringGrid& master, const std::vector<int>& ids) {
         EXPECT_EQ(FindMasterRow(master, row), row);
     }
     const int last = master.RowCount() - 1;
-    for (int c = 0; c < ColumnCount; ++c)
+    for (int c = 0; c < kColumnCount; ++c)
         EXPECT_EQ(master.Cells(c, last), "") << "last row, column " << c;
 }
 } // namespace
@@ -60,8 +60,8 @@ TEST(EntryTable, AppendTurnsTheBlankLastRowIntoAnEntry) {
 
 TEST(EntryTable, EmptyRemarkMakesAnOrdinaryEntry) {
     MasterTable t;
-    AnsiString texts[ColumnCount] = {"7/1/2006", "Sit and Go", "10 + 1 US$", "9", "3",
-                                     "2",        "36 US$",     "75",         ""};
+    AnsiString texts[kColumnCount] = {"7/1/2006", "Sit and Go", "10 + 1 US$", "9", "3",
+                                      "2",        "36 US$",     "75",         ""};
     int row = AppendMasterRow(t.grid, texts, std::make_unique<EntryRecord>());
     EXPECT_EQ(row, 1);
     EXPECT_EQ(t.grid.Cells(ColRemarks, 1), "");

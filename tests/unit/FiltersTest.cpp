@@ -18,7 +18,7 @@ class FilterTables : public ::testing::Test {
     int Add(const AnsiString& type, const AnsiString& buyIn, int64_t packedDate) {
         auto record = std::make_unique<EntryRecord>();
         record->counts.packedDate = packedDate;
-        AnsiString texts[ColumnCount] = {"d", type, buyIn, "10", "3", "1", "5 US$", "30", ""};
+        AnsiString texts[kColumnCount] = {"d", type, buyIn, "10", "3", "1", "5 US$", "30", ""};
         return AppendMasterRow(master, texts, std::move(record));
     }
     int AddOn(QDate date, QTime time = QTime(0, 0)) {
@@ -29,8 +29,8 @@ class FilterTables : public ::testing::Test {
     std::vector<int> Shown(const FilterValues& f) {
         ApplyFilters(master, view, f);
         EXPECT_GE(view.RowCount(), 2);
-        for (int c = 0; c < ColumnCount; ++c) {
-            EXPECT_EQ(view.Cell(c, 0), ColumnTitles[c]);
+        for (int c = 0; c < kColumnCount; ++c) {
+            EXPECT_EQ(view.Cell(c, 0), kColumnTitles[c]);
             EXPECT_EQ(view.Cell(c, view.RowCount() - 1), "");
         }
         EXPECT_EQ(view.Object(0, view.RowCount() - 1), nullptr);
@@ -39,7 +39,7 @@ class FilterTables : public ::testing::Test {
             const int m = RecordOf(view, r)->masterRow;
             rows.push_back(m);
             EXPECT_EQ(RecordOf(view, r), RecordOf(master, m)); // the very record, not a copy
-            for (int c = 0; c < ColumnCount; ++c)
+            for (int c = 0; c < kColumnCount; ++c)
                 EXPECT_EQ(view.Cell(c, r), master.Cell(c, m));
         }
         return rows;

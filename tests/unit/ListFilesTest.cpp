@@ -52,17 +52,17 @@ TEST(ListText, AFinalLineBreakStartsNoEntryButAnEmptyLineBeforeItIs) {
         {"\r\n", V{""}},
         {"a\r\n\r\n", V{"a", ""}},
         {"a\r\n\r\nb", V{"a", "", "b"}},
-        {DesignedTypesText, V{"Sit and Go", "Online tournament", "Live tournament"}},
-        {DesignedCurrenciesText, V{"US$", "R$", "\x80", ""}},
+        {kDesignedTypesText, V{"Sit and Go", "Online tournament", "Live tournament"}},
+        {kDesignedCurrenciesText, V{"US$", "R$", "\x80", ""}},
     };
     for (const auto& [text, entries] : cases)
         EXPECT_EQ(ListEntries(text), entries) << text;
 }
 
 TEST_F(ListFilesTest, AMissingFileLeavesTheTextAlone) {
-    AnsiString memo = DesignedTypesText;
+    AnsiString memo = kDesignedTypesText;
     EXPECT_EQ(ReadListFile(Path(), memo), false);
-    EXPECT_EQ(memo, DesignedTypesText);
+    EXPECT_EQ(memo, kDesignedTypesText);
 }
 
 TEST_F(ListFilesTest, ReadingNormalisesLineBreaksAndKeepsEveryOtherByte) {
@@ -81,7 +81,7 @@ TEST_F(ListFilesTest, ReadingNormalisesLineBreaksAndKeepsEveryOtherByte) {
 }
 
 TEST_F(ListFilesTest, WritingStoresTheTextAsItIs) {
-    WriteListFile(Path(), DesignedCurrenciesText);
+    WriteListFile(Path(), kDesignedCurrenciesText);
     EXPECT_EQ(Bytes(), "US$\r\nR$\r\n\x80\r\n\r\n");
     AnsiString memo;
     ReadListFile(Path(), memo);

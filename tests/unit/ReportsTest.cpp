@@ -26,7 +26,7 @@ class ReportTables : public ::testing::Test {
         SetUserLocale(savedLocale);
     }
 
-    void Add(const AnsiString (&texts)[ColumnCount], EntryAmounts amounts, EntryCounts counts) {
+    void Add(const AnsiString (&texts)[kColumnCount], EntryAmounts amounts, EntryCounts counts) {
         auto record = std::make_unique<EntryRecord>(EntryRecord{amounts, counts, 0});
         AppendMasterRow(master, texts, std::move(record));
     }
@@ -48,7 +48,7 @@ class ReportTables : public ::testing::Test {
     ReportInput input;
 };
 
-const AnsiString FiguresAB =
+const AnsiString kFiguresAB =
     "\r\n"
     "Total Buy-Ins: ($ 22.00)\r\n"
     "Total Gains: $ 30.00\r\n"
@@ -63,19 +63,19 @@ const AnsiString FiguresAB =
     "1st: 0\r\n2nd: 1\r\n3rd: 0\r\n4th: 0\r\n5th: 1\r\n6th: 0\r\n7th: 0\r\n8th: 0\r\n9th: 0\r\n"
     "\r\n";
 
-const AnsiString FiguresEmpty =
+const AnsiString kFiguresEmpty =
     "\r\n"
     "Total Buy-Ins: $ 0\r\nTotal Gains: $ 0\r\nNet Gains: $ 0\r\nIn The Money: 0% ITM\r\n"
     "Return On Investment: 0% ROI\r\nGames played: 0\r\nHours played: 0.0 h\r\nHourly: $ 0\r\n"
     "ITM from Bubble: 0%\r\n\r\n"
     "1st: 0\r\n2nd: 0\r\n3rd: 0\r\n4th: 0\r\n5th: 0\r\n6th: 0\r\n7th: 0\r\n8th: 0\r\n9th: 0\r\n\r\n";
 
-const AnsiString Hyphens(70, '-');
+const AnsiString kHyphens(70, '-');
 
-const AnsiString EntriesHead = "\r\n" + Hyphens + "\r\n\r\nAll tournaments:\r\n";
-const AnsiString LineA =
+const AnsiString kEntriesHead = "\r\n" + kHyphens + "\r\n\r\nAll tournaments:\r\n";
+const AnsiString kLineA =
     "7/1/2006\tSit and Go\t10 + 1 US$\t10 players (3 ITM):\tPlaced: 2\twon: 30 US$\ttime: 50 mins\r\n";
-const AnsiString LineB =
+const AnsiString kLineB =
     "7/2/2006\tSit and Go\t10 + 1 US$\t10 players (3 ITM):\tPlaced: 5\twon: 0 US$\ttime: 45 mins\r\n";
 
 int Lines(const AnsiString& text) {
@@ -88,7 +88,7 @@ int Lines(const AnsiString& text) {
 TEST_F(ReportTables, StatisticsReportWithTheTypeFilter) {
     Refresh();
     const AnsiString report = StatisticsReport(input);
-    EXPECT_EQ(report, "\r\nStatistics\r\n\r\nSit and Go\r\n" + FiguresAB);
+    EXPECT_EQ(report, "\r\nStatistics\r\n\r\nSit and Go\r\n" + kFiguresAB);
     EXPECT_EQ(report.size(), 310u);
     EXPECT_EQ(Lines(report), 25);
 }
@@ -97,10 +97,10 @@ TEST_F(ReportTables, DataReportWithAndWithoutRemarks) {
     Refresh();
     const AnsiString stats = StatisticsReport(input);
     const AnsiString plain = DataReport(stats, view, false);
-    EXPECT_EQ(plain, stats + EntriesHead + LineA + LineB + "\r\n");
+    EXPECT_EQ(plain, stats + kEntriesHead + kLineA + kLineB + "\r\n");
     EXPECT_EQ(Lines(plain), 32);
     EXPECT_EQ(DataReport(stats, view, true),
-              stats + EntriesHead + LineA + "\tfinal table\r\n" + LineB + "\r\n");
+              stats + kEntriesHead + kLineA + "\tfinal table\r\n" + kLineB + "\r\n");
 }
 
 TEST_F(ReportTables, NoFilterLineWhenNoneIsTicked) {
@@ -108,7 +108,7 @@ TEST_F(ReportTables, NoFilterLineWhenNoneIsTicked) {
     input.filters.buyInValue = "10"; // texts of unticked filters are not copied
     Refresh();
     const AnsiString report = StatisticsReport(input);
-    EXPECT_EQ(report, "\r\nStatistics\r\n\r\n" + FiguresAB);
+    EXPECT_EQ(report, "\r\nStatistics\r\n\r\n" + kFiguresAB);
     EXPECT_EQ(Lines(report), 24);
 }
 
@@ -126,7 +126,7 @@ TEST_F(ReportTables, FourFilterLinesWhenAllAreTicked) {
     Refresh();
     EXPECT_EQ(StatisticsReport(input),
               "\r\nStatistics\r\n\r\nSit and Go\r\n10 + 1 US$\r\nFrom 7/1/2006\r\nTo 12/31/2006\r\n" +
-                  FiguresAB);
+                  kFiguresAB);
 }
 
 TEST_F(ReportTables, DatesFollowTheUserLocale) {
@@ -145,7 +145,7 @@ TEST_F(ReportTables, EntryCellsAndRemarksAreTrimmed) {
     Refresh();
     EXPECT_EQ(
         DataReport("", view, true),
-        EntriesHead +
+        kEntriesHead +
             "7/1/2006\tSit and Go\t10 + 1 US$\t10 players (3 ITM):\tPlaced: 2\twon: 30 US$\ttime: 50 mins\r\n"
             "7/2/2006\tLive\t5 + 0 R$\t8 players (2 ITM):\tPlaced: 1\twon: 9 R$\ttime: 5 mins\r\n"
             "\tbad beat\r\n"
@@ -157,8 +157,8 @@ TEST_F(ReportTables, EmptyViewGivesHeadingThenFinalLine) {
     Refresh();
     EXPECT_EQ(view.RowCount(), 2);
     const AnsiString stats = StatisticsReport(input);
-    EXPECT_EQ(stats, "\r\nStatistics\r\n\r\nLive\r\n" + FiguresEmpty);
-    EXPECT_EQ(DataReport(stats, view, true), stats + EntriesHead + "\r\n");
+    EXPECT_EQ(stats, "\r\nStatistics\r\n\r\nLive\r\n" + kFiguresEmpty);
+    EXPECT_EQ(DataReport(stats, view, true), stats + kEntriesHead + "\r\n");
 }
 
 TEST_F(ReportTables, LongTypeTextIsCopiedWholeByBothReports) {
@@ -175,7 +175,7 @@ TEST_F(ReportTables, LongTypeTextIsCopiedWholeByBothReports) {
     EXPECT_GT(stats.size(), 1023u);
     const AnsiString line =
         "7/1/2006\t" + type + "\t10 + 1 US$\t10 players (3 ITM):\tPlaced: 2\twon: 30 US$\ttime: 50 mins\r\n";
-    EXPECT_EQ(DataReport(stats, view, false), stats + EntriesHead + line + "\r\n");
+    EXPECT_EQ(DataReport(stats, view, false), stats + kEntriesHead + line + "\r\n");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "analysis/Statistics.h"
 #include "records/EntryTable.h"
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -25,7 +26,7 @@ class View {
             auto record = std::make_unique<EntryRecord>();
             record->amounts = {e.value, e.rake, e.prize, e.minutes};
             record->counts = {0, 10, e.itmPlaces, e.placed};
-            AnsiString texts[ColumnCount];
+            AnsiString texts[kColumnCount];
             AppendMasterRow(table, texts, std::move(record));
         }
     }
@@ -63,7 +64,7 @@ struct Case {
     Statistics expected;
 };
 
-const Case Cases[] = {
+const Case kCases[] = {
     {"A and B",
      {A, B},
      {{"($ 22.00)", Maroon},
@@ -163,7 +164,7 @@ const Case Cases[] = {
 };
 
 TEST(Statistics, WorkedExamples) {
-    for (const Case& c : Cases) {
+    for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         View view(c.entries);
         ExpectStatistics(ComputeStatistics(view.table), c.expected);
@@ -209,6 +210,47 @@ TEST(Statistics, SmallLossesShowNoMinusSign) {
     s = ComputeStatistics(damaged.table);
     EXPECT_EQ(s.buyIns.text, "($ 0.00)");
     EXPECT_EQ(s.totalGains.text, "$ 0.00");
+}
+
+struct OddCase {
+    const char* name;
+    std::vector<Entry> odd;
+    std::vector<Entry> sameAs; // what the statistics read them as
+};
+
+TEST(Statistics, NonFiniteAmountsCountAsNothingSoEveryLabelShowsANumber) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(),
+                 inf = std::numeric_limits<double>::infinity();
+    const int64_t min = std::numeric_limits<int64_t>::min();
+    const OddCase cases[] = {
+        {"NaN amounts", {A, {nan, 1, nan, nan, 3, 2}}, {A, {0, 1, 0, 0, 3, 2}}},
+        {"infinite amounts", {A, {inf, -inf, inf, -inf, 3, 5}}, {A, {0, 0, 0, 0, 3, 5}}},
+        {"only non-finite amounts", {{nan, inf, nan, inf, 3, 5}}, {{0, 0, 0, 0, 3, 5}}},
+        {"the smallest counts", {A, {10, 1, 0, 45, min, min}}, {A, {10, 1, 0, 45, 0, 0}}},
+        {"a sum past the largest double leaves the amount out",
+         {{1e308, 0, 1e308, 1e308, 3, 5}, {1e308, 0, 1e308, 1e308, 3, 5}},
+         {{1e308, 0, 1e308, 1e308, 3, 5}, {0, 0, 0, 0, 3, 5}}},
+    };
+    for (const OddCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        View odd(c.odd), same(c.sameAs);
+        const Statistics s = ComputeStatistics(odd.table);
+        ExpectStatistics(s, ComputeStatistics(same.table));
+        for (const StatLabel* label :
+             {&s.buyIns, &s.totalGains, &s.netGains, &s.itm, &s.roi, &s.hours, &s.hourly})
+            EXPECT_EQ(label->text.find_first_of("ni"), AnsiString::npos) << label->text;
+    }
+}
+
+TEST(Statistics, TotalsOfChosenRowsAreThoseOfAViewOfThemAlone) {
+    View all({A, B, C, D});
+    const StatTotals chosen = AddUpView(all.table, [](int row) { return row != 2; });
+    EXPECT_EQ(chosen.games, 3);
+    View alone({A, C, D});
+    ExpectStatistics(FormatStatistics(chosen), ComputeStatistics(alone.table));
+
+    const StatTotals none = AddUpView(all.table, [](int) { return false; });
+    ExpectStatistics(FormatStatistics(none), DesignerStatistics());
 }
 
 } // namespace
