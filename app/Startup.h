@@ -1,11 +1,20 @@
 #pragma once
-// The program's life: the six windows created in their order, the message loop, the end.
+// The program's life: the command line, the six windows created in their order, the message loop,
+// the end.
+#include <QString>
 
 // Creates the six windows in order; each window's reference is set before its constructor runs and
-// set back to null when the constructor throws. Raises what a constructor raises.
-void CreateForms();
+// set back to null when the constructor throws. Raises what a constructor raises. `dataFolder` is
+// the folder the windows name (the working directory when empty).
+void CreateForms(const QString& dataFolder = QString());
 // Destroys them, last created first, and resets the one-time initialisation.
 void DestroyForms();
 
-// The whole program: returns the exit code, 0 in every case it handles.
+// The windows on the data folder named by `dataOption` (--data; empty when not given), until the
+// main window closes; again on another folder each time File > "Open data folder..." picks one.
+// Needs the application object. Returns the exit code, 0 in every case it handles.
+int RunWindows(const QString& dataOption);
+
+// The whole program: returns the exit code: 0, or 2 for a command line that cannot be understood;
+// a command returns its own.
 int RunKelvorn(int argc, char** argv);
