@@ -27,9 +27,9 @@ set(CPACK_PACKAGE_NAME kelvorn)
 set(CPACK_PACKAGE_VENDOR "The Kelvorn authors")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "record poker tournaments and read back the results")
+# CPack puts the summary above these lines.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "record poker tournaments and read back the results
-Kelvorn records the poker tournaments you play and shows your results: buy-ins, gains, return on
+    "Kelvorn records the poker tournaments you play and shows your results: buy-ins, gains, return on
 investment, the share in the money, the hourly result and the finishing places, for all entries or
 under filters. It reads and writes the files of the Windows program of the same name.
 Licence: GPL-3.0-or-later.")
