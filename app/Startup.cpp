@@ -111,11 +111,6 @@ void Print(FILE* stream, const QString& text) {
     std::fwrite(bytes.data(), 1, size_t(bytes.size()), stream);
 }
 
-int UsageError(const QString& reason) {
-    Print(stderr, QStringLiteral("kelvorn: ") + reason + QLatin1Char('\n') + QString::fromLatin1(kHelp));
-    return 2;
-}
-
 // The index of the first word of `args` that is no option nor an option's value, or -1.
 qsizetype FirstPositional(const QStringList& args) {
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -191,25 +186,18 @@ int RunWindows(const QString& dataOption) {
     }
 }
 
-int RunKelvorn(int argc, char** argv) {
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-
+CommandLine ParseCommandLine(const QStringList& args, const std::function<bool(const QString&)>& isCommand) {
+    auto usage = [](const QString& reason) { return CommandLine{CommandLine::Usage, {}, {}, reason}; };
     // A command runs without a window: everything from its name on is its own, and a --data given
     // before the name goes with it. Other options before the name are the program's own.
     QStringList options = args;
     const qsizetype first = FirstPositional(args);
-    if (first >= 0 && IsCommandName(args[first])) {
+    const bool command = first >= 0 && isCommand(args[first]);
+    if (command) {
         QStringList leading = args.mid(1, first - 1);
         leading.removeAll(QStringLiteral("--"));
-        if (OnlyDataOptions(leading)) {
-            QCoreApplication app(argc, argv);
-            QCoreApplication::setApplicationName(QStringLiteral("Kelvorn"));
-            QCoreApplication::setApplicationVersion(QStringLiteral(KELVORN_VERSION));
-            SetUserLocale(SystemUserLocale());
-            return RunCommand(QStringList{args[first]} + leading + args.mid(first + 1));
-        }
+        if (OnlyDataOptions(leading))
+            return {CommandLine::Command, {}, QStringList{args[first]} + leading + args.mid(first + 1), {}};
         options = args.mid(0, first);
     }
 
@@ -217,28 +205,49 @@ int RunKelvorn(int argc, char** argv) {
     const QCommandLineOption help(QStringLiteral("help")), version(QStringLiteral("version"));
     const QCommandLineOption data(QStringLiteral("data"), QString(), QStringLiteral("DIR"));
     parser.addOptions({help, version, data});
-    if (!parser.parse(options)) return UsageError(parser.errorText());
-    if (parser.isSet(help)) {
+    if (!parser.parse(options)) return usage(parser.errorText());
+    if (parser.isSet(help)) return {CommandLine::Help, {}, {}, {}};
+    if (parser.isSet(version)) return {CommandLine::Version, {}, {}, {}};
+    if (command) return usage(QStringLiteral("put the options of a command after its name"));
+    if (!parser.positionalArguments().isEmpty())
+        return usage(QStringLiteral("unknown command: ") + parser.positionalArguments().first());
+    if (parser.values(data).size() > 1) return usage(QStringLiteral("--data is given more than once"));
+    if (parser.isSet(data) && parser.value(data).isEmpty())
+        return usage(QStringLiteral("--data names no folder"));
+    return {CommandLine::Windows, parser.value(data), {}, {}};
+}
+
+int RunKelvorn(int argc, char** argv) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = ParseCommandLine(args, IsCommandName);
+    switch (line.action) {
+    case CommandLine::Usage:
+        Print(stderr,
+              QStringLiteral("kelvorn: ") + line.error + QLatin1Char('\n') + QString::fromLatin1(kHelp));
+        return 2;
+    case CommandLine::Help:
         Print(stdout, QString::fromLatin1(kHelp));
         return 0;
-    }
-    if (parser.isSet(version)) {
+    case CommandLine::Version:
         Print(stdout, QStringLiteral("Kelvorn " KELVORN_VERSION "\n"));
         return 0;
+    case CommandLine::Command: {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Kelvorn"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(KELVORN_VERSION));
+        SetUserLocale(SystemUserLocale());
+        return RunCommand(line.command);
     }
-    if (first >= 0 && IsCommandName(args[first]))
-        return UsageError(QStringLiteral("put the options of a command after its name"));
-    if (!parser.positionalArguments().isEmpty())
-        return UsageError(QStringLiteral("unknown command: ") + parser.positionalArguments().first());
-    if (parser.values(data).size() > 1) return UsageError(QStringLiteral("--data is given more than once"));
-    if (parser.isSet(data) && parser.value(data).isEmpty())
-        return UsageError(QStringLiteral("--data names no folder"));
-
+    case CommandLine::Windows:
+        break;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvorn"));
     QApplication::setApplicationVersion(QStringLiteral(KELVORN_VERSION));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     QApplication::setWindowIcon(AppIcon());
     SetUserLocale(SystemUserLocale());
-    return RunWindows(parser.value(data));
+    return RunWindows(line.dataFolder);
 }
