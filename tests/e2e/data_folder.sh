@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program works in the folder named by --data, else by KELVORN_DATA, else ~/Kelvorn, whatever folder
-# it is started in; the title names the folder unless it is ~/Kelvorn.
+# it is started in; the title names the folder unless it is ~/Kelvorn. The window carries the icon.
 KELVORN="$1"
 source "$(dirname "$0")/lib.bash"
 
@@ -23,6 +23,7 @@ for case in "${cases[@]}"; do
         if [[ $word == *=* && ${#args[@]} -eq 0 ]]; then env_part+=("$word"); else args+=("$word"); fi
     done
     launch_kelvorn "$start" "$title" env -u KELVORN_DATA HOME="$home" "${env_part[@]}" "$KELVORN" "${args[@]}"
+    xprop -id "$MAIN_WINDOW" _NET_WM_ICON | grep -q "Icon (48 x 48)" || fail "the window has no icon"
     exit_kelvorn
     wait_exit
     [ -f "$folder/options.ini" ] || fail "$how: the settings were not written in $folder"
