@@ -23,7 +23,8 @@ for case in "${cases[@]}"; do
         if [[ $word == *=* && ${#args[@]} -eq 0 ]]; then env_part+=("$word"); else args+=("$word"); fi
     done
     launch_kelvorn "$start" "$title" env -u KELVORN_DATA HOME="$home" "${env_part[@]}" "$KELVORN" "${args[@]}"
-    xprop -id "$MAIN_WINDOW" _NET_WM_ICON | grep -q "Icon (48 x 48)" || fail "the window has no icon"
+    icon=$(xprop -id "$MAIN_WINDOW" _NET_WM_ICON)
+    grep -q "Icon (48 x 48)" <<<"$icon" || fail "the window has no icon"
     exit_kelvorn
     wait_exit
     [ -f "$folder/options.ini" ] || fail "$how: the settings were not written in $folder"
