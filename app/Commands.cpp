@@ -1,4 +1,5 @@
 #include "app/Commands.h"
+#include "platform/core/FolderLock.h"
 #include "analysis/Filters.h"
 #include "analysis/Reports.h"
 #include "analysis/SavedFilters.h"
@@ -86,13 +87,6 @@ bool Parse(const QStringList& arguments, CommandLine& line) {
         return false;
     }
     return true;
-}
-
-// Stands for the folder lock that the program takes: held until the command ends.
-struct FolderHold {};
-FolderHold LockDataFolderForCommand(const QString& folder) {
-    (void)folder;
-    return {};
 }
 
 // The folder's entries into `master`. A pair that does not belong together or cannot be read is
@@ -198,7 +192,7 @@ int RunCommand(const QStringList& arguments) {
     TStringGrid master(kColumnCount, 2);
     try {
         const QString folder = ResolveDataFolder(line.data);
-        const FolderHold hold = LockDataFolderForCommand(folder);
+        const FolderLock lock(folder); // the same lock as the program's: held until the command ends
         const std::string path = folder.toStdString();
         DataFiles files(path);
         LoadFolder(files, master);

@@ -7,21 +7,24 @@
 
 namespace {
 QString entered;
+
+AnsiString PathText(const QString& path) {
+    return FromUnicode(path).value_or(path.toStdString());
 }
+} // namespace
 
 QString ResolveDataFolder(const QString& dataOption) {
     QString folder = dataOption;
     if (folder.isEmpty()) folder = qEnvironmentVariable("KELVORN_DATA");
     if (folder.isEmpty()) folder = QDir::home().filePath(QStringLiteral("Kelvorn"));
     folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    if (!QDir().mkpath(folder))
-        throw Exception("Cannot create the data folder \"" + folder.toStdString() + "\"");
+    if (!QDir().mkpath(folder)) throw Exception("Cannot create the data folder \"" + PathText(folder) + "\"");
     return folder;
 }
 
 void EnterDataFolder(const QString& folder) {
     if (!QDir::setCurrent(folder))
-        throw Exception("Cannot open the data folder \"" + folder.toStdString() + "\"");
+        throw Exception("Cannot open the data folder \"" + PathText(folder) + "\"");
     entered = folder;
 }
 

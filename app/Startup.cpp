@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "app/Commands.h"
 #include "app/DataFolder.h"
 #include "app/Signals.h"
 #include "forms/About.h"
@@ -9,10 +10,22 @@
 #include "forms/Initialize.h"
 #include "forms/PokerMain.h"
 #include "platform/core/Exception.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/Locale.h"
 #include "platform/ui/Dialogs.h"
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <cstdio>
+#include <memory>
 #include <new>
+#include <optional>
+
+#ifndef KELVORN_VERSION
+#define KELVORN_VERSION "0"
+#endif
 
 namespace {
 // The reference is set before the constructor runs: the constructors of the later windows look for
@@ -33,10 +46,100 @@ template <class T> void DestroyForm(T*& reference) {
     delete reference;
     reference = nullptr;
 }
+
+const char kAppId[] = "org.example.kelvorn";
+
+const char kHelp[] = "Usage: kelvorn [--data DIR]\n"
+                     "       kelvorn report [--data DIR]\n"
+                     "       kelvorn export [--data DIR] [--filtered] FILE\n"
+                     "       kelvorn import [--data DIR] [--skip-matching] FILE\n"
+                     "\n"
+                     "Kelvorn records the poker tournaments you play and shows your results.\n"
+                     "Without a command it opens its window on the data folder.\n"
+                     "\n"
+                     "Options:\n"
+                     "  --data DIR       the data folder; without it, the folder named by the\n"
+                     "                   KELVORN_DATA environment variable, else ~/Kelvorn\n"
+                     "  --help           show this help and end\n"
+                     "  --version        show the version and end\n"
+                     "\n"
+                     "Commands (no window, no display needed):\n"
+                     "  report           print the statistics report of the entries that the\n"
+                     "                   saved filters show\n"
+                     "  export FILE      write the entries to a CSV file (- for standard output);\n"
+                     "                   --filtered: only the entries that the saved filters show\n"
+                     "  import FILE      add the entries of a CSV file; with any refused line\n"
+                     "                   nothing is imported; --skip-matching: leave out the\n"
+                     "                   entries that are there already\n"
+                     "\n"
+                     "Exit codes: 0 done, 1 refused input, 2 a file that cannot be read or written,\n"
+                     "or a command line that cannot be understood.\n";
+
+// The icon of the window and of the task bar; the installed theme's when the program carries none.
+QIcon AppIcon() {
+    QIcon icon;
+    for (const char* file : {":/icons/kelvorn-48.png", ":/icons/kelvorn-256.png"})
+        if (QFileInfo::exists(QString::fromLatin1(file))) icon.addFile(QString::fromLatin1(file));
+    return icon.isNull() ? QIcon::fromTheme(QString::fromLatin1(kAppId)) : icon;
+}
+
+bool IsDefaultDataFolder(const QString& folder) {
+    const QString home = QDir::home().filePath(QStringLiteral("Kelvorn"));
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return QDir::cleanPath(folder) == QDir::cleanPath(home) ||
+           (!canonical.isEmpty() && canonical == QFileInfo(home).canonicalFilePath());
+}
+
+// The folder that File > "Open data folder..." picked, with its lock, once the windows have closed.
+struct NextFolder {
+    QString folder;
+    std::unique_ptr<FolderLock> lock; // null when it is the folder held already
+};
+
+// Takes the chosen folder's lock first, so that a folder open in another Kelvorn is refused while
+// this one stays as it is; then closes as File > Exit does. A close refused (a setting that does not
+// convert) keeps the program on its folder.
+void SwitchDataFolder(const QString& chosen, const QString& current, std::optional<NextFolder>& next) {
+    NextFolder candidate{QDir::cleanPath(QFileInfo(chosen).absoluteFilePath()), nullptr};
+    const QString canonical = QFileInfo(candidate.folder).canonicalFilePath();
+    if (canonical.isEmpty() || canonical != QFileInfo(current).canonicalFilePath())
+        candidate.lock = std::make_unique<FolderLock>(candidate.folder);
+    if (FormRevivEvazirirMain->close()) next = std::move(candidate);
+}
+
+void Print(FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.data(), 1, size_t(bytes.size()), stream);
+}
+
+// The index of the first word of `args` that is no option nor an option's value, or -1.
+qsizetype FirstPositional(const QStringList& args) {
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--")) return i + 1 < args.size() ? i + 1 : -1;
+        if (args[i] == QLatin1String("--data")) {
+            ++i;
+            continue;
+        }
+        if (!args[i].startsWith(QLatin1Char('-')) || args[i] == QLatin1String("-")) return i;
+    }
+    return -1;
+}
+
+bool OnlyDataOptions(const QStringList& words) {
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words[i] == QLatin1String("--data") && i + 1 < words.size())
+            ++i;
+        else if (!words[i].startsWith(QLatin1String("--data=")))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
-void CreateForms() {
+void CreateForms(const QString& dataFolder) {
     CreateForm(FormRevivEvazirirMain);
+    if (!dataFolder.isEmpty())
+        FormRevivEvazirirMain->SetDataFolder(dataFolder, IsDefaultDataFolder(dataFolder));
     FormRevivEvazirirMain->show(); // designed visible: shown as soon as it is built
     CreateForm(Saver);
     CreateForm(FormAddGame);
@@ -56,20 +159,101 @@ void DestroyForms() {
     ResetInitializeOnce();
 }
 
+int RunWindows(const QString& dataOption) {
+    QString folder;
+    std::unique_ptr<FolderLock> lock;
+    std::optional<NextFolder> next;
+    bool signalsHandled = false;
+    for (;;) {
+        try {
+            if (folder.isEmpty()) folder = ResolveDataFolder(dataOption);
+            // Held before any file of the folder is read or cleaned up, until the windows are gone.
+            if (!lock) lock = std::make_unique<FolderLock>(folder);
+            EnterDataFolder(folder);
+            CreateForms(folder);
+        } catch (const Exception& e) {
+            ShowErrorBox(e.Message());
+            DestroyForms();
+            return 0;
+        }
+        if (!signalsHandled) { // the close reaches whichever main window is open then
+            CloseOnSignals([] { FormRevivEvazirirMain->CloseWithoutQuestions(); });
+            signalsHandled = true;
+        }
+        next.reset();
+        QObject::connect(
+            FormRevivEvazirirMain, &TFormRevivEvazirirMain::DataFolderChosen, FormRevivEvazirirMain,
+            [&](const QString& chosen) { Guarded([&] { SwitchDataFolder(chosen, folder, next); }); });
+        QApplication::exec();
+        DestroyForms();
+        if (!next) return 0;
+        folder = next->folder;
+        if (next->lock) lock = std::move(next->lock); // the old folder's lock goes only now
+    }
+}
+
+CommandLine ParseCommandLine(const QStringList& args, const std::function<bool(const QString&)>& isCommand) {
+    auto usage = [](const QString& reason) { return CommandLine{CommandLine::Usage, {}, {}, reason}; };
+    // A command runs without a window: everything from its name on is its own, and a --data given
+    // before the name goes with it. Other options before the name are the program's own.
+    QStringList options = args;
+    const qsizetype first = FirstPositional(args);
+    const bool command = first >= 0 && isCommand(args[first]);
+    if (command) {
+        QStringList leading = args.mid(1, first - 1);
+        leading.removeAll(QStringLiteral("--"));
+        if (OnlyDataOptions(leading))
+            return {CommandLine::Command, {}, QStringList{args[first]} + leading + args.mid(first + 1), {}};
+        options = args.mid(0, first);
+    }
+
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringLiteral("help")), version(QStringLiteral("version"));
+    const QCommandLineOption data(QStringLiteral("data"), QString(), QStringLiteral("DIR"));
+    parser.addOptions({help, version, data});
+    if (!parser.parse(options)) return usage(parser.errorText());
+    if (parser.isSet(help)) return {CommandLine::Help, {}, {}, {}};
+    if (parser.isSet(version)) return {CommandLine::Version, {}, {}, {}};
+    if (command) return usage(QStringLiteral("put the options of a command after its name"));
+    if (!parser.positionalArguments().isEmpty())
+        return usage(QStringLiteral("unknown command: ") + parser.positionalArguments().first());
+    if (parser.values(data).size() > 1) return usage(QStringLiteral("--data is given more than once"));
+    if (parser.isSet(data) && parser.value(data).isEmpty())
+        return usage(QStringLiteral("--data names no folder"));
+    return {CommandLine::Windows, parser.value(data), {}, {}};
+}
+
 int RunKelvorn(int argc, char** argv) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = ParseCommandLine(args, IsCommandName);
+    switch (line.action) {
+    case CommandLine::Usage:
+        Print(stderr,
+              QStringLiteral("kelvorn: ") + line.error + QLatin1Char('\n') + QString::fromLatin1(kHelp));
+        return 2;
+    case CommandLine::Help:
+        Print(stdout, QString::fromLatin1(kHelp));
+        return 0;
+    case CommandLine::Version:
+        Print(stdout, QStringLiteral("Kelvorn " KELVORN_VERSION "\n"));
+        return 0;
+    case CommandLine::Command: {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Kelvorn"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(KELVORN_VERSION));
+        SetUserLocale(SystemUserLocale());
+        return RunCommand(line.command);
+    }
+    case CommandLine::Windows:
+        break;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvorn"));
+    QApplication::setApplicationVersion(QStringLiteral(KELVORN_VERSION));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
+    QApplication::setWindowIcon(AppIcon());
     SetUserLocale(SystemUserLocale());
-    try {
-        EnterDataFolder(ResolveDataFolder(QString()));
-        CreateForms();
-        CloseOnSignals([] { FormRevivEvazirirMain->CloseWithoutQuestions(); });
-    } catch (const Exception& e) {
-        ShowErrorBox(e.Message());
-        DestroyForms();
-        return 0;
-    }
-    QApplication::exec();
-    DestroyForms();
-    return 0;
+    return RunWindows(line.dataFolder);
 }

@@ -14,7 +14,7 @@ const char* const kAboutLines[20] = {
     "Kelvorn v1.0",
     "https://kelvorn.example.org/",
     "",
-    "2006 the Kelvorn authors",
+    "2006 the Kelvorn authors, GPL 3 or later",
     "authors@kelvorn.example.org",
     "",
     "",

@@ -11,6 +11,10 @@
 #include "records/EntryTable.h"
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QUrl>
 #include <QVBoxLayout>
 
 TFormRevivEvazirirMain* FormRevivEvazirirMain = nullptr;
@@ -62,6 +67,7 @@ QHBoxLayout* CheckRow(TCheckBox* check, TLabel* label) {
 
 TFormRevivEvazirirMain::TFormRevivEvazirirMain() {
     setWindowTitle(QStringLiteral("Kelvorn"));
+    DataFolder = QDir::currentPath();
     UseDesignedFont(this);
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -236,6 +242,9 @@ void TFormRevivEvazirirMain::BuildMenus() {
     Exporttocsv1 = File1->addAction(QStringLiteral("E&xport to CSV..."));
     Importfromcsv1 = File1->addAction(QStringLiteral("&Import from CSV..."));
     N1 = File1->addSeparator();
+    OpenDataFolder1 = File1->addAction(QStringLiteral("&Open data folder..."));
+    ShowDataFolder1 = File1->addAction(QStringLiteral("Show data folder"));
+    N2 = File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("&Exit"));
     Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
     Copystatistics1 = Edit1->addAction(QStringLiteral("Copy statistics"));
@@ -269,6 +278,8 @@ void TFormRevivEvazirirMain::BuildMenus() {
     bind(Copyalldata1, &TFormRevivEvazirirMain::Copyalldata1Click);
     bind(Copyalldataandremarks1, &TFormRevivEvazirirMain::Copyalldataandremarks1Click);
     bind(About1, &TFormRevivEvazirirMain::About1Click);
+    bind(OpenDataFolder1, &TFormRevivEvazirirMain::OpenDataFolder1Click);
+    bind(ShowDataFolder1, &TFormRevivEvazirirMain::ShowDataFolder1Click);
     bind(Modify1, &TFormRevivEvazirirMain::Modify1Click);
     bind(Delete1, &TFormRevivEvazirirMain::Delete1Click);
 }
@@ -362,6 +373,29 @@ bool TFormRevivEvazirirMain::CheckBuyInText(TEdit* edit) {
 void TFormRevivEvazirirMain::Exit1Click() { close(); }
 
 void TFormRevivEvazirirMain::About1Click() { ShowModal(*FormAbout); }
+
+// --- Data folder ---
+
+void TFormRevivEvazirirMain::SetDataFolder(const QString& folder, bool defaultFolder) {
+    DataFolder = folder;
+    const QString name = QFileInfo(folder).fileName();
+    setWindowTitle(defaultFolder ? QStringLiteral("Kelvorn")
+                                 : QStringLiteral("Kelvorn - ") + (name.isEmpty() ? QDir::toNativeSeparators(folder) : name));
+}
+
+void TFormRevivEvazirirMain::OpenDataFolder1Click() {
+    QFileDialog dialog(this, QStringLiteral("Open data folder"), DataFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (ShowModal(dialog) != ModalResult::OK || dialog.selectedFiles().isEmpty()) return;
+    emit DataFolderChosen(dialog.selectedFiles().first());
+}
+
+void TFormRevivEvazirirMain::ShowDataFolder1Click() {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(DataFolder)))
+        throw Exception("No file manager could show the folder " +
+                        FromUnicode(QDir::toNativeSeparators(DataFolder)).value_or(DataFolder.toStdString()));
+}
 
 // The reports copy what the window shows: the filter controls and the statistics labels' texts.
 ReportInput TFormRevivEvazirirMain::ShownStatistics() const {

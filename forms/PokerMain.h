@@ -53,8 +53,13 @@ class TFormRevivEvazirirMain : public QMainWindow {
     QMenu *File1, *Edit1, *Help1;
     QAction *Addtournament1, *N1, *Exit1, *Copystatistics1, *Copyalldata1, *Copyalldataandremarks1, *About1;
     QAction *Exporttocsv1, *Importfromcsv1;
+    QAction *OpenDataFolder1, *ShowDataFolder1, *N2; // the data folder's items, before Exit
     QMenu* PopupMenu1;
     QAction *Modify1, *Delete1;
+
+    // The folder of the data files (absolute); the title names it unless it is the default one.
+    QString DataFolder;
+    void SetDataFolder(const QString& folder, bool defaultFolder);
 
     bool IncludeRemarks = false;
     int PopupRow = 0;
@@ -85,6 +90,8 @@ class TFormRevivEvazirirMain : public QMainWindow {
     void Copyalldata1Click();
     void Copyalldataandremarks1Click();
     void About1Click();
+    void OpenDataFolder1Click();
+    void ShowDataFolder1Click();
     void StringGrid1ContextPopup(const QPoint& mousePos, bool& handled);
 
     // The view row that modify and delete act on: the entry the context menu was opened on, at the row
@@ -98,6 +105,8 @@ class TFormRevivEvazirirMain : public QMainWindow {
   signals:
     // After every rebuild of the view table (a filter change, an add, a modify, a delete, the start).
     void ViewRebuilt();
+    // File > "Open data folder..." picked this folder; the program closes and starts again on it.
+    void DataFolderChosen(const QString& folder);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

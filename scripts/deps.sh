@@ -13,4 +13,7 @@ install_missing() {
 }
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libglx-dev fonts-dejavu-core)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool xclip x11-utils openbox)
+# What ./scripts/package needs besides the build: dpkg-shlibdeps and the file type check of CPack.
+PACKAGE_PACKAGES=(dpkg-dev file)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool xclip x11-utils openbox
+    desktop-file-utils appstream "${PACKAGE_PACKAGES[@]}")

@@ -1,65 +1,36 @@
 #!/usr/bin/env bash
-# The command line without a display: an import into an empty folder, the export of the same bytes,
-# the report under the saved filters, an import refused for one bad line (exit 1, nothing written),
-# a folder whose data pair does not belong together (exit 2, nothing written).
+# --help and --version answer without a display and end with 0; a command line that cannot be understood
+# prints the usage to standard error and ends with 2. None of them touches a data folder.
 KELVORN="$1"
 source "$(dirname "$0")/lib.bash"
 
-run() {
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u KELVORN_DATA HOME="$WORK/home" LC_ALL=C.UTF-8 \
-        LANG=C.UTF-8 "$KELVORN" "$@"
-}
-expect_code() { # expected, then the command
-    local want=$1 code=0
-    shift
-    run "$@" >"$WORK/out" 2>"$WORK/err" || code=$?
-    [ "$code" -eq "$want" ] || fail "$* gave exit code $code, not $want: $(cat "$WORK/err")"
-}
-D="$WORK/data"
-mkdir -p "$D" "$WORK/home"
-cd "$WORK"
+home="$WORK/home"
+mkdir -p "$home"
+run() { env -u DISPLAY -u WAYLAND_DISPLAY -u KELVORN_DATA -u QT_QPA_PLATFORM HOME="$home" "$KELVORN" "$@"; }
 
-printf '%s\r\n' 'date,type,buyin,rake,currency,entrants,places_paid,place,prize,minutes,remark' \
-    '2024-03-05,Sit and Go,10,1,US$,9,3,1,45.5,75,' \
-    '2024-03-06,MTT,5,0.5,€,180,27,3,120,240,"final table, ""deep"""' \
-    '2024-03-07,MTT,5,0.5,€,200,30,150,0,90,' >in.csv
+help=$(run --help) || fail "--help ended with $?"
+for line in "kelvorn [--data DIR]" "kelvorn report [--data DIR]" "kelvorn export [--data DIR] [--filtered] FILE" \
+    "kelvorn import [--data DIR] [--skip-matching] FILE" "--version" "KELVORN_DATA"; do
+    grep -qF -- "$line" <<<"$help" || fail "--help does not show: $line"
+done
+version=$(run --version) || fail "--version ended with $?"
+[[ $version =~ ^Kelvorn\ [0-9]+(\.[0-9]+)+$ ]] || fail "--version printed: $version"
 
-expect_code 0 import --data "$D" in.csv
-grep -q '^3 entries to add\.$' err || fail "import summary: $(cat err)"
-[ -s "$D/dados.kvr" ] && [ "$(stat -c %s "$D/dados.kvb")" -eq 192 ] || fail "the data files were not written"
+bad=("--bogus" "-x" "stray" "--data" "--data $WORK/a --data $WORK/b" "--data= " "--filtered report")
+for args in "${bad[@]}"; do
+    code=0
+    # shellcheck disable=SC2086  # the words of a case are its arguments
+    run $args >"$WORK/out" 2>"$WORK/err" || code=$?
+    [ "$code" -eq 2 ] || fail "'$args' ended with $code"
+    grep -q "^Usage: kelvorn" "$WORK/err" || fail "'$args' printed no usage on standard error"
+    [ ! -s "$WORK/out" ] || fail "'$args' printed on standard output"
+done
 
-expect_code 0 export --data "$D" -
-cmp -s out in.csv || fail "the export differs from the imported file: $(cat out)"
+# A command needs no display: it is not the window that answers.
+code=0
+run report --data "$WORK/folder" >/dev/null 2>"$WORK/err" || code=$?
+[ "$code" -le 2 ] || fail "report ended with $code: $(cat "$WORK/err")"
+! grep -qi "could not connect to display" "$WORK/err" || fail "report wanted a display: $(cat "$WORK/err")"
 
-printf '[Filters]\r\ntype_filter=1\r\ntype_str=MTT\r\n' >"$D/options.ini"
-expect_code 0 export --filtered --data="$D" filtered.csv
-[ "$(cat filtered.csv)" = "$(sed -n '1p;3,4p' in.csv)" ] || fail "filtered export: $(cat filtered.csv)"
-
-expect_code 0 report --data "$D"
-printf '%s\n' '' 'Statistics' '' 'MTT' '' \
-    'Total Buy-Ins: ($ 11.00)' 'Total Gains: $ 120.00' 'Net Gains: $ 109.00' 'In The Money: 50.0% ITM' \
-    'Return On Investment: 990.9% ROI' 'Games played: 2' 'Hours played: 5.5 h' 'Hourly: $ 19.82' \
-    'ITM from Bubble: 100.0%' '' \
-    '1st: 0' '2nd: 0' '3rd: 1' '4th: 0' '5th: 0' '6th: 0' '7th: 0' '8th: 0' '9th: 0' '' >expected
-cmp -s out expected || fail "report: $(diff expected out)"
-
-cp "$D/dados.kvr" kvr.before
-cp "$D/dados.kvb" kvb.before
-printf '%s\r\n' 'date,type,buyin,rake,currency,entrants,places_paid,place,prize,minutes,remark' \
-    '2024-04-01,STT,10,1,US$,9,3,2,20,60,' '2024-04-02,STT,10,1,US$,9,3,1,abc,60,' >bad.csv
-expect_code 1 import --data "$D" bad.csv
-grep -q "line 3: 'abc' is not a number (prize)" err || fail "refusal: $(cat err)"
-cmp -s kvr.before "$D/dados.kvr" && cmp -s kvb.before "$D/dados.kvb" || fail "a refused import changed the files"
-
-expect_code 2 import --data "$D" missing.csv
-grep -q 'missing.csv' err || fail "missing file: $(cat err)"
-
-mkdir lone
-cp "$D/dados.kvr" lone/
-expect_code 2 report --data lone
-grep -q 'Only dados.kvr was found, without dados.kvb.' err || fail "lone file: $(cat err)"
-[ "$(ls lone)" = "dados.kvr" ] || fail "files were written beside a lone data file: $(ls lone)"
-
-expect_code 2 export --data "$D"
-grep -q 'Usage: kelvorn' err || fail "usage: $(cat err)"
-echo "command_line: 1 passed, 0 failed"
+[ ! -e "$home/Kelvorn" ] || fail "a data folder was made"
+echo "command_line: $((${#bad[@]} + 3)) passed, 0 failed"

@@ -45,14 +45,33 @@ outer_frame() {
     echo "$((x - el)) $((y - et)) $((width + el + er)) $((height + et + eb))"
 }
 
-# Starts the program in folder $1 and waits for its main window; sets KELVORN_PID and MAIN_WINDOW.
+# The main window's title: "Kelvorn", or "Kelvorn - <folder>" on a folder other than ~/Kelvorn.
+MAIN_TITLE='^Kelvorn( - .*)?$'
+
+# Starts the program on data folder $1 (also its working folder) and waits for its main window;
+# sets KELVORN_PID and MAIN_WINDOW.
 start_kelvorn() {
+    launch_kelvorn "$1" "$MAIN_TITLE" env KELVORN_DATA="$1" "$KELVORN"
+}
+
+# Runs the command $3... in folder $1 with the tests' locale and waits for a window whose title matches
+# $2; sets KELVORN_PID and MAIN_WINDOW.
+launch_kelvorn() {
+    local dir="$1" title="$2"
+    shift 2
     ensure_display
-    (cd "$1" && exec env -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 LANG=C.UTF-8 KELVORN_DATA="$1" "$KELVORN") &
+    (cd "$dir" && exec env -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 LANG=C.UTF-8 "$@") &
     KELVORN_PID=$!
-    MAIN_WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kelvorn$' | head -n 1) ||
-        fail "the main window did not appear"
+    MAIN_WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name "$title" | head -n 1) ||
+        fail "no window titled $title appeared"
     focus_window "$MAIN_WINDOW"
+}
+
+# File, Exit.
+exit_kelvorn() {
+    xdotool key --clearmodifiers alt+f
+    sleep 0.3
+    xdotool key e
 }
 
 # There is no window manager: focus is given by hand, again after every dialog.
