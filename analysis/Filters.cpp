@@ -29,8 +29,9 @@ void ApplyFilters(const TStringGrid& master, TStringGrid& view, const FilterValu
         if (filters.typeActive && master.Cell(ColType, r) != filters.typeText) continue;
         if (filters.buyInActive && master.Cell(ColBuyIn, r) != buyIn) continue;
         const int64_t packed = RecordOf(master, r)->counts.packedDate;
-        if (filters.fromActive && from - packed > DateTolerance) continue;
-        if (filters.toActive && to - packed < -DateTolerance) continue;
+        // from - packed > DateTolerance, written so that no stored date can overflow it.
+        if (filters.fromActive && packed < from - DateTolerance) continue;
+        if (filters.toActive && packed > to + DateTolerance) continue;
         if (++k >= view.RowCount() - 1) view.SetRowCount(master.RowCount()); // room for every entry
         view.CopyRow(k, master, r);
     }

@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 std::optional<int32_t> TryStrToInt(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     size_t digits = 0;
@@ -79,7 +81,8 @@ std::optional<double> TryStrToFloat(std::string_view text, char decimalSeparator
         ++i;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
         size_t expDigits = 0;
-        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++expDigits) plain += text[i];
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++expDigits)
+            plain += text[i];
         if (expDigits == 0) return std::nullopt;
     }
     if (i != text.size()) return std::nullopt;
@@ -91,9 +94,20 @@ std::optional<double> TryStrToFloat(std::string_view text, char decimalSeparator
     if (r.ec == std::errc::result_out_of_range) {
         // An overflow does not convert; an underflow reads as zero. from_chars leaves the
         // value untouched in both cases, so the text's magnitude tells them apart.
-        if (DecimalMagnitude(std::string_view(b, size_t(plain.data() + plain.size() - b))) > 0)
-            return std::nullopt;
-        value = 0;
+        if (DecimalMagnitude(std::string_view(b, size_t(plain.data() + plain.size() - b))) > 0) {
+            // The float text of the largest double, rounded to 15 digits, lies just above it:
+            // it must read back, so texts up to that rounding give the largest double.
+            long double wide = 0, bound = 0;
+            const char* end = plain.data() + plain.size();
+            const std::string_view largest = "1.79769313486232e308";
+            auto w = std::from_chars(b, end, wide, std::chars_format::general);
+            std::from_chars(largest.data(), largest.data() + largest.size(), bound,
+                            std::chars_format::general);
+            if (w.ec != std::errc() || wide > bound) return std::nullopt;
+            value = std::numeric_limits<double>::max();
+        } else {
+            value = 0;
+        }
     }
     return plain[0] == '-' ? -value : value;
 }
@@ -103,7 +117,9 @@ double StrToFloat(std::string_view text) {
     throw EConvertError("'" + AnsiString(text) + "' is not a valid floating point value");
 }
 
-AnsiString FloatToStr(double value) { return FloatToStr(value, CurrentLocale().decimalSeparator); }
+AnsiString FloatToStr(double value) {
+    return FloatToStr(value, CurrentLocale().decimalSeparator);
+}
 
 AnsiString FloatToStr(double value, char decimalSeparator) {
     if (std::isnan(value)) return "NAN";
@@ -120,7 +136,8 @@ AnsiString FloatToStr(double value, char decimalSeparator) {
     for (char c : sci.substr(0, e))
         if (c != '.') digits += c;
     int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
 
     AnsiString out = negative ? "-" : "";
     if (exponent >= 15 || exponent < -4) {

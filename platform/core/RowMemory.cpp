@@ -8,7 +8,12 @@
 #include <vector>
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELVORN_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KELVORN_ASAN)
 constexpr bool kChunks = false; // let the sanitizer see every block
 #else
 constexpr bool kChunks = true;
@@ -88,11 +93,13 @@ void RowMemory::Free(void* block) {
     }
     munmap(chunk->base, kChunkSize);
     auto& chunks = Chunks();
-    chunks.erase(std::find_if(chunks.begin(), chunks.end(), [chunk](const auto& c) { return c.get() == chunk; }));
+    chunks.erase(
+        std::find_if(chunks.begin(), chunks.end(), [chunk](const auto& c) { return c.get() == chunk; }));
 }
 
 size_t RowMemory::BytesInUse() {
     size_t bytes = 0;
-    for (const auto& chunk : Chunks()) bytes += chunk->used;
+    for (const auto& chunk : Chunks())
+        bytes += chunk->used;
     return bytes;
 }
