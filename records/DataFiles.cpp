@@ -318,7 +318,7 @@ size_t DataFiles::ParseEntries(FileReader& textFile, FileReader& binaryFile, siz
             start = bar + 1;
         }
         master.SetRowTexts(int(row), fields);
-        auto* record = new EntryRecord;
+        auto* record = new (master.Pool()) EntryRecord;
         const char* bytes = block.data() + usedInBlock++ * kRecordSize;
         std::memcpy(&record->amounts, bytes, 32);
         std::memcpy(&record->counts, bytes + 32, 32);

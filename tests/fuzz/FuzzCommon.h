@@ -1,6 +1,7 @@
 #pragma once
 // What every fuzz target shares: a private scratch folder and a fixed locale.
 #include "platform/core/Locale.h"
+#include "platform/core/SafeFile.h"
 #include <cstdlib>
 #include <fstream>
 #include <string>
