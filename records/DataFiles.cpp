@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -156,6 +157,16 @@ void CopyFile(const std::string& from, const std::string& to) {
     }
     SyncFolder(FolderOf(to));
 }
+
+// A folder as the user can find it: in full, even when it is the working folder.
+std::string ShownFolder(const std::string& folder) {
+    char* full = realpath(folder.c_str(), nullptr);
+    if (!full) return folder;
+    std::string shown = full;
+    free(full);
+    return shown;
+}
+std::string Shown(const std::string& path) { return ShownFolder(FolderOf(path)) + "/" + FileName(path); }
 
 std::string StampNow() {
     return Now().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
@@ -373,7 +384,7 @@ void DataFiles::WriteConflictCopies(const TStringGrid& master, bool textChanged,
         binary.Finish();
         text.Commit();
         binary.Commit();
-        kept = "\"" + text.Path() + "\" and \"" + binary.Path() + "\"";
+        kept = "\"" + Shown(text.Path()) + "\" and \"" + Shown(binary.Path()) + "\"";
     } catch (const Exception& e) {
         kept.clear();
         changed = e.Message();
@@ -382,7 +393,7 @@ void DataFiles::WriteConflictCopies(const TStringGrid& master, bool textChanged,
                                   ? FileName(TextPath()) + " and " + FileName(BinaryPath())
                               : textChanged ? FileName(TextPath())
                                             : FileName(BinaryPath());
-    const std::string head = "Another program has changed " + which + " in " + folder_ +
+    const std::string head = "Another program has changed " + which + " in " + ShownFolder(folder_) +
                              " since Kelvorn last read or wrote the data files, so they are left as they are";
     if (kept.empty())
         throw Exception(head + ". The entries could not be written beside them either (" + changed +
