@@ -166,7 +166,9 @@ std::string ShownFolder(const std::string& folder) {
     free(full);
     return shown;
 }
-std::string Shown(const std::string& path) { return ShownFolder(FolderOf(path)) + "/" + FileName(path); }
+std::string Shown(const std::string& path) {
+    return ShownFolder(FolderOf(path)) + "/" + FileName(path);
+}
 
 std::string StampNow() {
     return Now().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
@@ -206,6 +208,7 @@ AnsiString DataFiles::LoadData(TStringGrid& master) {
         RecoverFolder();
         textStamp_ = StampOf(textPath);
         binaryStamp_ = StampOf(binPath);
+        stamped_ = true;
     } catch (const Exception& e) {
         return RefuseUnreadable(e.Message());
     }
@@ -409,8 +412,8 @@ void DataFiles::SaveData(const TStringGrid& master) {
         // A save of ours that was cut short after its mark is finished first; its stamps are
         // the ones expected below.
         RecoverFilePair(TextPath(), BinaryPath());
-        textChanged = StampOf(TextPath()) != textStamp_;
-        binaryChanged = StampOf(BinaryPath()) != binaryStamp_;
+        textChanged = stamped_ && StampOf(TextPath()) != textStamp_;
+        binaryChanged = stamped_ && StampOf(BinaryPath()) != binaryStamp_;
     } catch (const Exception& e) {
         throw Exception("The entries could not be saved and stay in memory only. " + e.Message());
     }
@@ -428,10 +431,12 @@ void DataFiles::SaveData(const TStringGrid& master) {
             throw Exception("The entries could not be saved and stay in memory only. " + e.Message());
         textStamp_ = pair.NewFirstStamp();
         binaryStamp_ = pair.NewSecondStamp();
+        stamped_ = true;
         throw Exception(
             "The entries could not be put in place. " + e.Message() +
             ". They are written in full, and the next save or start of Kelvorn puts them in place");
     }
     textStamp_ = pair.NewFirstStamp();
     binaryStamp_ = pair.NewSecondStamp();
+    stamped_ = true;
 }

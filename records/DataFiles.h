@@ -48,6 +48,7 @@ class DataFiles {
     AnsiString blocked_;
     // The pair as this program last loaded or saved it.
     FileStamp textStamp_, binaryStamp_;
+    bool stamped_ = false; // false until the pair was loaded or saved: nothing to compare with
 };
 
 // The bytes of both files for a master table (exposed for tests and benchmarks).

@@ -47,8 +47,11 @@ long long SizeOf(const std::string& path) {
     return S_ISREG(st.st_mode) ? (long long)st.st_size : -2;
 }
 
-void RemoveIfThere(const std::string& path) {
-    if (unlink(path.c_str()) != 0 && errno != ENOENT) Fail(path, "remove", errno);
+// True when there was a file to remove.
+bool RemoveIfThere(const std::string& path) {
+    if (unlink(path.c_str()) == 0) return true;
+    if (errno != ENOENT) Fail(path, "remove", errno);
+    return false;
 }
 
 struct Mark {
@@ -170,10 +173,11 @@ bool RecoverFilePair(const std::string& first, const std::string& second) {
     const std::string folder = FolderOf(first);
     Mark mark;
     if (!ReadMark(first, second, mark)) {
-        RemoveIfThere(SavingPath(first));
-        RemoveIfThere(SavingPath(second));
-        RemoveIfThere(MarkerPath(first)); // a mark that is not whole was never put in place by a save
-        SyncFolder(folder);
+        bool removed = RemoveIfThere(SavingPath(first));
+        removed = RemoveIfThere(SavingPath(second)) || removed;
+        // A mark that is not whole was never put in place by a save.
+        removed = RemoveIfThere(MarkerPath(first)) || removed;
+        if (removed) SyncFolder(folder);
         return false;
     }
     // A file still under ".saving" must have its marked size; one already renamed has it in place.

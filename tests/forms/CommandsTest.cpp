@@ -354,11 +354,12 @@ TEST_F(CommandsTest, ChangeAfterAnotherProgramRewroteThePairLeavesItAndSaysWhere
     const std::string full = QDir(folder.path()).canonicalPath().toStdString();
     const std::vector<std::string> errors = ErrorBoxes();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "Another program has changed dados.kvr in " + full +
-                             " since Kelvorn last read or wrote the data files, so they are left as they are. "
-                             "The entries in memory are written beside them as \"" +
-                             full + "/dados.kvr.conflict-20261217-093000\" and \"" + full +
-                             "/dados.kvb.conflict-20261217-093000\". Restarting Kelvorn loads the folder's files.");
+    EXPECT_EQ(errors[0],
+              "Another program has changed dados.kvr in " + full +
+                  " since Kelvorn last read or wrote the data files, so they are left as they are. "
+                  "The entries in memory are written beside them as \"" +
+                  full + "/dados.kvr.conflict-20261217-093000\" and \"" + full +
+                  "/dados.kvb.conflict-20261217-093000\". Restarting Kelvorn loads the folder's files.");
     EXPECT_EQ(ReadFile("dados.kvr"), text);
     EXPECT_EQ(EntryCount(Master()), 2);
     std::string copy = ReadFile("dados.kvr.conflict-20261217-093000");
