@@ -19,8 +19,22 @@ constexpr bool kChunks = true;
 constexpr size_t kChunkSize = size_t(32) << 20; // chunks are aligned to their size
 constexpr size_t kLargest = size_t(64) << 10;   // larger blocks come from the general heap
 
+// The chunks in use, for measurements; linked and unlinked only when a chunk comes or goes.
 // Trivially destructible, so it outlives every table whatever the order of destruction.
-std::atomic<size_t> bytesInUse{0};
+std::atomic_flag chunksLock = ATOMIC_FLAG_INIT;
+struct ChunkLinks {
+    ChunkLinks* prev;
+    ChunkLinks* next;
+};
+ChunkLinks chunks{&chunks, &chunks};
+
+struct ChunksGuard {
+    ChunksGuard() {
+        while (chunksLock.test_and_set(std::memory_order_acquire)) {
+        }
+    }
+    ~ChunksGuard() { chunksLock.clear(std::memory_order_release); }
+};
 
 size_t Rounded(size_t size) {
     return (size + 7) & ~size_t(7);
@@ -28,9 +42,13 @@ size_t Rounded(size_t size) {
 } // namespace
 
 // Sits at the start of its chunk: a block's chunk is its address rounded down to the chunk size.
-struct RowPool::Chunk {
-    std::atomic<size_t> live; // blocks not yet freed, plus one while a pool fills the chunk
-    size_t used;              // bytes cut so far, the header included
+struct RowPool::Chunk : ChunkLinks {
+    // Blocks not yet freed. While a pool fills the chunk it holds kFilling here and counts its
+    // blocks on its own, so that cutting a block costs no atomic operation; it settles up when
+    // it leaves the chunk.
+    std::atomic<size_t> live;
+    size_t used; // bytes cut so far, the header included
+    static constexpr size_t kFilling = size_t(1) << 62;
 
     static constexpr size_t kHeader = 64;
 
@@ -47,20 +65,35 @@ struct RowPool::Chunk {
         munmap(reinterpret_cast<void*>(base + kChunkSize), start + kChunkSize - base);
         madvise(reinterpret_cast<void*>(base), kChunkSize, MADV_HUGEPAGE);
         auto* chunk = new (reinterpret_cast<void*>(base)) Chunk;
-        chunk->live.store(1, std::memory_order_relaxed);
+        chunk->live.store(kFilling, std::memory_order_relaxed);
         chunk->used = kHeader;
-        bytesInUse += kHeader;
+        ChunksGuard guard;
+        chunk->prev = &chunks;
+        chunk->next = chunks.next;
+        chunks.next->prev = chunk;
+        chunks.next = chunk;
         return chunk;
     }
-    void Release() {
-        if (live.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-        bytesInUse -= used;
+    void Release(size_t count = 1) {
+        if (live.fetch_sub(count, std::memory_order_acq_rel) != count) return;
+        {
+            ChunksGuard guard;
+            prev->next = next;
+            next->prev = prev;
+        }
         munmap(this, kChunkSize);
     }
 };
 
+// The pool leaves its chunk: from now on only the blocks cut from it keep it.
+void RowPool::Leave() {
+    if (current_) current_->Release(Chunk::kFilling - cut_);
+    current_ = nullptr;
+    cut_ = 0;
+}
+
 RowPool::~RowPool() {
-    if (current_) current_->Release();
+    Leave();
 }
 
 void* RowPool::Allocate(size_t size) {
@@ -72,13 +105,12 @@ void* RowPool::Allocate(size_t size) {
     }
     if (!current_ || current_->used + size > kChunkSize) {
         Chunk* fresh = Chunk::Map();
-        if (current_) current_->Release();
+        Leave();
         current_ = fresh;
     }
     void* block = reinterpret_cast<char*>(current_) + current_->used;
     current_->used += size;
-    current_->live.fetch_add(1, std::memory_order_relaxed);
-    bytesInUse += size;
+    ++cut_;
     return block;
 }
 
@@ -98,5 +130,9 @@ RowPool& RowPool::ForThisThread() {
 }
 
 size_t RowMemory::BytesInUse() {
-    return bytesInUse.load();
+    ChunksGuard guard;
+    size_t bytes = 0;
+    for (ChunkLinks* c = chunks.next; c != &chunks; c = c->next)
+        bytes += static_cast<RowPool::Chunk*>(c)->used;
+    return bytes;
 }

@@ -26,9 +26,12 @@ class RowPool {
     // The pool of the calling thread.
     static RowPool& ForThisThread();
 
+    struct Chunk; // a chunk's header, at its start
+
   private:
-    struct Chunk;
+    void Leave();
     Chunk* current_ = nullptr;
+    size_t cut_ = 0; // blocks cut from current_
 };
 
 namespace RowMemory {
