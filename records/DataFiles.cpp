@@ -144,7 +144,8 @@ void CopyFile(const std::string& from, const std::string& to) {
         at = hole;
     }
     if (ftruncate(out, size) != 0) fail(to, "write", errno);
-    if (fchmod(out, st.st_mode & 0777) != 0 || fsync(out) != 0) fail(to, "write", errno);
+    if (fchmod(out, st.st_mode & 0777) != 0 || (FileSyncEnabled() && fsync(out) != 0))
+        fail(to, "write", errno);
     close(in);
     if (close(out) != 0) {
         unlink(temp.c_str());

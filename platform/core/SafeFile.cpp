@@ -42,6 +42,8 @@ void SetFileSyncForMeasurements(bool sync) {
     SyncSetting() = sync;
 }
 
+bool FileSyncEnabled() { return SyncEnabled(); }
+
 std::string FolderOf(const std::string& path) {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));

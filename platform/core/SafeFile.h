@@ -76,6 +76,7 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 
 // For benchmarks only: leaves out the syncs to disk, whose time is the disk's and not the program's.
 void SetFileSyncForMeasurements(bool sync);
+bool FileSyncEnabled();
 
 // For tests: called at each named step of a save ("prepare <path>", "commit <path>", and the
 // steps of a pair save); whatever it throws stops the save there, as a failing disk would, and
