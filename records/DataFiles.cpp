@@ -190,8 +190,8 @@ std::string DataFiles::KeepCopy(const std::string& path, const std::string& stam
 std::string DataFiles::KeepBoth(bool hasText, bool hasBinary) {
     const std::string stamp = StampNow();
     std::string kept;
-    if (hasText) kept += "\"" + KeepCopy(TextPath(), stamp) + "\"";
-    if (hasBinary) kept += (kept.empty() ? "\"" : " and \"") + KeepCopy(BinaryPath(), stamp) + "\"";
+    if (hasText) kept += "\"" + Shown(KeepCopy(TextPath(), stamp)) + "\"";
+    if (hasBinary) kept += (kept.empty() ? "\"" : " and \"") + Shown(KeepCopy(BinaryPath(), stamp)) + "\"";
     return kept;
 }
 
