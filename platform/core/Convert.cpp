@@ -8,8 +8,7 @@
 
 std::optional<int32_t> TryStrToInt(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
+    while (i < text.size() && text[i] == ' ') ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     size_t digits = 0;
@@ -81,8 +80,7 @@ std::optional<double> TryStrToFloat(std::string_view text, char decimalSeparator
         ++i;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
         size_t expDigits = 0;
-        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++expDigits)
-            plain += text[i];
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++expDigits) plain += text[i];
         if (expDigits == 0) return std::nullopt;
     }
     if (i != text.size()) return std::nullopt;
@@ -117,9 +115,7 @@ double StrToFloat(std::string_view text) {
     throw EConvertError("'" + AnsiString(text) + "' is not a valid floating point value");
 }
 
-AnsiString FloatToStr(double value) {
-    return FloatToStr(value, CurrentLocale().decimalSeparator);
-}
+AnsiString FloatToStr(double value) { return FloatToStr(value, CurrentLocale().decimalSeparator); }
 
 AnsiString FloatToStr(double value, char decimalSeparator) {
     if (std::isnan(value)) return "NAN";
@@ -136,8 +132,7 @@ AnsiString FloatToStr(double value, char decimalSeparator) {
     for (char c : sci.substr(0, e))
         if (c != '.') digits += c;
     int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
     AnsiString out = negative ? "-" : "";
     if (exponent >= 15 || exponent < -4) {

@@ -34,13 +34,9 @@ static bool& SyncSetting() {
     static bool sync = true;
     return sync;
 }
-static bool SyncEnabled() {
-    return SyncSetting();
-}
+static bool SyncEnabled() { return SyncSetting(); }
 
-void SetFileSyncForMeasurements(bool sync) {
-    SyncSetting() = sync;
-}
+void SetFileSyncForMeasurements(bool sync) { SyncSetting() = sync; }
 
 bool FileSyncEnabled() { return SyncEnabled(); }
 
@@ -61,13 +57,9 @@ void SyncFolder(const std::string& folder) {
     close(dir);
 }
 
-void SetWriteFaultAfter(std::optional<size_t> bytes) {
-    WriteBudget() = bytes;
-}
+void SetWriteFaultAfter(std::optional<size_t> bytes) { WriteBudget() = bytes; }
 
-void SetFileFaultHook(std::function<void(const std::string&)> hook) {
-    FaultHook() = std::move(hook);
-}
+void SetFileFaultHook(std::function<void(const std::string&)> hook) { FaultHook() = std::move(hook); }
 
 void FileFaultPoint(const std::string& step) {
     if (FaultHook()) FaultHook()(step);
@@ -92,7 +84,7 @@ void SafeFileWriter::Create() {
         if (fd_ < 0) Fail(path_, "create a temporary file beside", errno);
         temp_ = pattern;
     }
-    struct stat old {};
+    struct stat old{};
     if (fchmod(fd_, stat(path_.c_str(), &old) == 0 ? (old.st_mode & 07777) : DefaultMode()) != 0)
         Fail(path_, "create a temporary file beside", errno);
     buffer_.reserve(kBufferSize);
@@ -174,7 +166,7 @@ bool FileReader::Open(const std::string& path) {
         if (errno == ENOENT) return false;
         Fail(path, "open", errno);
     }
-    struct stat st {};
+    struct stat st{};
     if (fstat(fd_, &st) != 0) Fail(path, "read", errno);
     if (S_ISDIR(st.st_mode)) Fail(path, "read", EISDIR);
     if (!S_ISREG(st.st_mode)) Fail(path, "read", kNotRegularFileError);
@@ -205,7 +197,6 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
     content.resize(file.Size());
     content.resize(file.Read(content.data(), content.size()));
     char more[1 << 16]; // the file may have grown since it was opened
-    while (size_t n = file.Read(more, sizeof more))
-        content.append(more, n);
+    while (size_t n = file.Read(more, sizeof more)) content.append(more, n);
     return true;
 }

@@ -14,18 +14,13 @@ struct TStringGrid::Texts {
 };
 
 namespace {
-int64_t Key(int col, int row) {
-    return int64_t(row) << 32 | uint32_t(col);
-}
+int64_t Key(int col, int row) { return int64_t(row) << 32 | uint32_t(col); }
 } // namespace
 
-TStringGrid::TStringGrid(int colCount, int rowCount) : colCount_(colCount) {
-    rows_.resize(size_t(rowCount));
-}
+TStringGrid::TStringGrid(int colCount, int rowCount) : colCount_(colCount) { rows_.resize(size_t(rowCount)); }
 
 TStringGrid::~TStringGrid() {
-    for (Row& r : rows_)
-        Release(r.texts);
+    for (Row& r : rows_) Release(r.texts);
 }
 
 // Texts shared with another table may have come from its pool: a block goes back to its own chunk.
@@ -61,8 +56,7 @@ void TStringGrid::SetRowCount(int count) {
     int old = RowCount();
     if (count == old) return;
     if (observer_ && !updating_) observer_->BeforeRowCountChange(old, count);
-    for (int r = count; r < old; ++r)
-        Release(rows_[size_t(r)].texts);
+    for (int r = count; r < old; ++r) Release(rows_[size_t(r)].texts);
     rows_.resize(size_t(count));
     if (count < old && !otherObjects_.empty()) {
         for (auto it = otherObjects_.begin(); it != otherObjects_.end();)
@@ -83,8 +77,7 @@ void TStringGrid::SetCell(int col, int row, std::string_view text) {
     assert(col >= 0 && col < colCount_ && row >= 0 && row < RowCount());
     std::vector<std::string_view> texts(static_cast<size_t>(colCount_));
     std::string copy(text); // the text may live in the block that is replaced
-    for (int c = 0; c < colCount_; ++c)
-        texts[size_t(c)] = c == col ? std::string_view(copy) : Cell(c, row);
+    for (int c = 0; c < colCount_; ++c) texts[size_t(c)] = c == col ? std::string_view(copy) : Cell(c, row);
     Texts* fresh = MakeTexts(texts.data());
     Release(rows_[size_t(row)].texts);
     rows_[size_t(row)].texts = fresh;
@@ -126,8 +119,7 @@ void TStringGrid::CopyRow(int dstRow, const TStringGrid& src, int srcRow) {
     to.texts = from.texts;
     to.object0 = from.object0;
     if (!otherObjects_.empty() || !src.otherObjects_.empty()) {
-        for (int c = 1; c < colCount_; ++c)
-            SetObject(c, dstRow, src.Object(c, srcRow));
+        for (int c = 1; c < colCount_; ++c) SetObject(c, dstRow, src.Object(c, srcRow));
     }
     Notify(-1, dstRow);
 }
