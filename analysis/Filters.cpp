@@ -29,8 +29,9 @@ void ApplyFilters(const TStringGrid& master, TStringGrid& view, const FilterValu
         if (filters.typeActive && master.Cell(ColType, r) != filters.typeText) continue;
         if (filters.buyInActive && master.Cell(ColBuyIn, r) != buyIn) continue;
         const int64_t packed = RecordOf(master, r)->counts.packedDate;
-        if (filters.fromActive && from - packed > kDateTolerance) continue;
-        if (filters.toActive && to - packed < -kDateTolerance) continue;
+        // from - packed > kDateTolerance, written so that no stored date can overflow it.
+        if (filters.fromActive && packed < from - kDateTolerance) continue;
+        if (filters.toActive && packed > to + kDateTolerance) continue;
         if (++k >= view.RowCount() - 1) view.SetRowCount(master.RowCount()); // room for every entry
         view.CopyRow(k, master, r);
     }

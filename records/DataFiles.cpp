@@ -1,13 +1,18 @@
 #include "records/DataFiles.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
+#include "platform/core/FilePair.h"
 #include "platform/core/SafeFile.h"
+#include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 static_assert(std::endian::native == std::endian::little, "the binary file is little-endian");
 
@@ -52,11 +57,147 @@ template <class F> size_t ForEachLine(FileReader& file, F&& line) {
 
 DataFiles::DataFiles(std::string folder) : folder_(std::move(folder)) {}
 
-std::string DataFiles::KeepCopy(const std::string& path, std::string_view content, const std::string& stamp) {
-    std::string copy = path + ".not-loaded-" + stamp;
-    for (int n = 2; access(copy.c_str(), F_OK) == 0; ++n) copy = path + ".not-loaded-" + stamp + "-" + std::to_string(n);
-    ReplaceFile(copy, content);
+namespace {
+// The files whose interrupted replacements leave temporary files in the data folder.
+const std::vector<std::string> kOwnFiles = {"dados.kvr", "dados.kvb", "options.ini", "types1.txt",
+                                            "types2.txt"};
+
+bool SameBytes(const std::string& a, const std::string& b) {
+    FileReader ra, rb;
+    if (!ra.Open(a) || !rb.Open(b) || ra.Size() != rb.Size()) return false;
+    std::string pa(size_t(1) << 20, '\0'), pb(pa.size(), '\0');
+    for (;;) {
+        const size_t na = ra.Read(pa.data(), pa.size()), nb = rb.Read(pb.data(), pb.size());
+        if (na != nb || std::memcmp(pa.data(), pb.data(), na) != 0) return false;
+        if (na == 0) return true;
+    }
+}
+
+// The names in the folder of `path` that start with its name followed by `suffix`.
+std::vector<std::string> NamesStartingWith(const std::string& path, const std::string& suffix) {
+    std::vector<std::string> found;
+    const std::string folder = FolderOf(path), head = FileName(path) + suffix;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return found;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.compare(0, head.size(), head) == 0 && name.find(".tmp-") == std::string::npos)
+            found.push_back(folder + "/" + name);
+    }
+    closedir(dir);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string FreeName(const std::string& base) {
+    std::string name = base;
+    for (int n = 2; access(name.c_str(), F_OK) == 0; ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
+[[noreturn]] void FailOn(const std::string& path, const char* what, int err) {
+    throw EFileError("Cannot " + std::string(what) + " \"" + path + "\": " + SystemErrorText(err), err);
+}
+
+// Copies a regular file's bytes to a new file, holes and all: a sparse file of many gigabytes
+// copies in no time and takes no more room. The copy appears whole or not at all.
+void CopyFile(const std::string& from, const std::string& to) {
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) FailOn(from, "read", errno);
+    std::string temp = to + ".tmp-XXXXXX";
+    const int out = mkstemp(temp.data());
+    if (out < 0) {
+        close(in);
+        FailOn(to, "create", errno);
+    }
+    auto fail = [&](const std::string& path, const char* what, int err) {
+        close(in);
+        close(out);
+        unlink(temp.c_str());
+        FailOn(path, what, err);
+    };
+    struct stat st {};
+    if (fstat(in, &st) != 0) fail(from, "read", errno);
+    if (!S_ISREG(st.st_mode)) fail(from, "read", kNotRegularFileError);
+    const off_t size = st.st_size;
+    std::string piece(size_t(1) << 20, '\0');
+    for (off_t at = 0; at < size;) {
+        off_t data = lseek(in, at, SEEK_DATA);
+        if (data < 0) break; // only a hole is left
+        off_t hole = lseek(in, data, SEEK_HOLE);
+        if (hole < 0) hole = size;
+        for (off_t pos = data; pos < hole;) {
+            const ssize_t n =
+                pread(in, piece.data(), size_t(std::min<off_t>(off_t(piece.size()), hole - pos)), pos);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) fail(from, "read", errno);
+            if (n == 0) break;
+            for (ssize_t done = 0; done < n;) {
+                const ssize_t w = pwrite(out, piece.data() + done, size_t(n - done), pos + done);
+                if (w < 0 && errno == EINTR) continue;
+                if (w < 0) fail(to, "write", errno);
+                done += w;
+            }
+            pos += n;
+        }
+        at = hole;
+    }
+    if (ftruncate(out, size) != 0) fail(to, "write", errno);
+    if (fchmod(out, st.st_mode & 0777) != 0 || (FileSyncEnabled() && fsync(out) != 0))
+        fail(to, "write", errno);
+    close(in);
+    if (close(out) != 0) {
+        unlink(temp.c_str());
+        FailOn(to, "write", errno);
+    }
+    if (rename(temp.c_str(), to.c_str()) != 0) {
+        const int err = errno;
+        unlink(temp.c_str());
+        FailOn(to, "create", err);
+    }
+    SyncFolder(FolderOf(to));
+}
+
+// A folder as the user can find it: in full, even when it is the working folder.
+std::string ShownFolder(const std::string& folder) {
+    char* full = realpath(folder.c_str(), nullptr);
+    if (!full) return folder;
+    std::string shown = full;
+    free(full);
+    return shown;
+}
+std::string Shown(const std::string& path) {
+    return ShownFolder(FolderOf(path)) + "/" + FileName(path);
+}
+
+std::string StampNow() {
+    return Now().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+}
+} // namespace
+
+// A copy of a data file that was not loaded, or whose records were not all loaded. A copy with
+// the same bytes kept before stands for it, so a pair found again at each start is kept once.
+std::string DataFiles::KeepCopy(const std::string& path, const std::string& stamp) {
+    for (const std::string& earlier : NamesStartingWith(path, ".not-loaded-"))
+        if (SameBytes(earlier, path)) return earlier;
+    const std::string copy = FreeName(path + ".not-loaded-" + stamp);
+    CopyFile(path, copy);
     return copy;
+}
+
+// Keeps both files (those there are) and says where, as "<copy>" and "<copy>"; raises EFileError.
+std::string DataFiles::KeepBoth(bool hasText, bool hasBinary) {
+    const std::string stamp = StampNow();
+    std::string kept;
+    if (hasText) kept += "\"" + Shown(KeepCopy(TextPath(), stamp)) + "\"";
+    if (hasBinary) kept += (kept.empty() ? "\"" : " and \"") + Shown(KeepCopy(BinaryPath(), stamp)) + "\"";
+    return kept;
+}
+
+void DataFiles::RecoverFolder() {
+    RecoverFilePair(TextPath(), BinaryPath());
+    RemoveTemporaryFiles(folder_, kOwnFiles); // what cannot be removed is left: it harms nothing
 }
 
 AnsiString DataFiles::LoadData(TStringGrid& master) {
@@ -64,6 +205,14 @@ AnsiString DataFiles::LoadData(TStringGrid& master) {
     FileReader textFile, binaryFile;
     bool hasText = false, hasBinary = false;
     std::string unreadable;
+    try {
+        RecoverFolder();
+        textStamp_ = StampOf(textPath);
+        binaryStamp_ = StampOf(binPath);
+        stamped_ = true;
+    } catch (const Exception& e) {
+        return RefuseUnreadable(e.Message());
+    }
     try {
         hasText = textFile.Open(textPath);
     } catch (const Exception& e) {
@@ -78,9 +227,11 @@ AnsiString DataFiles::LoadData(TStringGrid& master) {
     if (!hasText && !hasBinary) return {};
 
     std::string problem;
+    bool surplus = false;
     try {
         if (hasText != hasBinary) {
-            if ((hasText ? textFile : binaryFile).Size() == 0) return {}; // a lone empty file holds nothing to lose
+            if ((hasText ? textFile : binaryFile).Size() == 0)
+                return {}; // a lone empty file holds nothing to lose
             problem = "Only " + FileName(hasText ? textPath : binPath) + " was found, without " +
                       FileName(hasText ? binPath : textPath) + ".";
         } else {
@@ -90,13 +241,19 @@ AnsiString DataFiles::LoadData(TStringGrid& master) {
             if (damaged) {
                 lines = ForEachLine(textFile, [](std::string_view) { return true; });
             } else {
-                lines = ParseEntries(textFile, binaryFile, records, master);
+                lines = ParseEntries(textFile, binaryFile, records, textFile.Size(), master);
             }
             if (damaged || lines > records) {
                 problem = FileName(textPath) + " lists " + Plural(lines, "entry", "entries") + ", but " +
                           FileName(binPath) + " holds the numbers of " + (damaged ? "about " : "") +
-                          Plural(records, "entry", "entries") + (damaged ? " and ends in a damaged piece" : "") +
+                          Plural(records, "entry", "entries") +
+                          (damaged ? " and ends in a damaged piece" : "") +
                           ": the two files do not belong together.";
+            } else if (lines < records) {
+                surplus = true;
+                problem = FileName(binPath) + " holds the numbers of " + Plural(records, "entry", "entries") +
+                          ", but " + FileName(textPath) + " lists only " + Plural(lines, "entry", "entries") +
+                          ": the numbers after the last entry were not loaded.";
             }
         }
     } catch (const Exception& e) {
@@ -104,32 +261,37 @@ AnsiString DataFiles::LoadData(TStringGrid& master) {
         return RefuseUnreadable(e.Message());
     }
     if (problem.empty()) return {};
-    ReleaseEntries(master);
-    if (!keepCopies_) {
+    if (!keepCopies_) { // nothing may be written: refuse the folder as it is
+        ReleaseEntries(master);
         blocked_ = problem;
         return problem + " No entries were loaded, and the files are left as they are.";
     }
+    if (!surplus) ReleaseEntries(master);
 
-    const std::string stamp = Now().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
     std::string kept;
     try {
-        std::string content;
-        if (hasText && ReadWholeFile(textPath, content)) kept += "\"" + KeepCopy(textPath, content, stamp) + "\"";
-        if (hasBinary && ReadWholeFile(binPath, content))
-            kept += (kept.empty() ? "\"" : " and \"") + KeepCopy(binPath, content, stamp) + "\"";
+        kept = KeepBoth(hasText, hasBinary);
     } catch (const Exception& e) {
         blocked_ = "The entries are not saved, so that the data files found at start-up are not replaced "
-                   "(no copy of them could be kept: " + e.Message() + ")";
-        return problem + " No entries were loaded, and no copy of the files could be kept (" + e.Message() +
+                   "(no copy of them could be kept: " +
+                   e.Message() + ")";
+        return problem +
+               (surplus ? " The entries were loaded, but no copy of the files could be kept ("
+                        : " No entries were loaded, and no copy of the files could be kept (") +
+               e.Message() +
                "), so changes to the entries are kept in memory only and the files are left as they are.";
     }
+    if (surplus)
+        return problem + " The files found are kept as " + kept +
+               ", since the next change of the entries writes only the entries loaded.";
     return problem + " No entries were loaded. The files found are kept as " + kept +
            "; the next change of the entries writes new data files.";
 }
 
 AnsiString DataFiles::RefuseUnreadable(const std::string& reason) {
     blocked_ = "The entries are not saved, so that the data files that could not be read at start-up "
-               "are not replaced unread (" + reason + ")";
+               "are not replaced unread (" +
+               reason + ")";
     return "No entries were loaded: " + reason +
            ". Until the program is started again with readable files, changes to the entries are "
            "kept in memory only and the files are left as they are.";
@@ -137,15 +299,25 @@ AnsiString DataFiles::RefuseUnreadable(const std::string& reason) {
 
 // Line i and record i make the entry of master row i. Fills the rows while there are records for
 // them and counts every line; returns the number of lines.
-size_t DataFiles::ParseEntries(FileReader& textFile, FileReader& binaryFile, size_t records, TStringGrid& master) {
+size_t DataFiles::ParseEntries(FileReader& textFile, FileReader& binaryFile, size_t records, size_t textSize,
+                               TStringGrid& master) {
     master.BeginUpdate();
-    master.SetRowCount(int(std::min<size_t>(records, INT32_MAX - 2)) + 2); // cut to the lines at the end
+    // The lines make the entries: room for as many as the text file can hold at ten bytes a line
+    // (nine bars and a line end), never for what the binary file's length claims. Cut at the end.
+    const size_t rowLimit = std::min<size_t>(records, INT32_MAX - 2);
+    int rowsAllowed = int(std::min<size_t>(rowLimit, textSize / 10 + 1));
+    master.SetRowCount(rowsAllowed + 2);
     std::string block;
     size_t inBlock = 0, usedInBlock = 0;
     size_t row = 0;
     std::string_view fields[kColumnCount];
     const size_t lines = ForEachLine(textFile, [&](std::string_view line) {
-        if (row == records) return true; // more lines than records: only counted
+        if (row == records) return true;  // more lines than records: only counted
+        if (row >= size_t(rowsAllowed)) { // short lines: more room
+            if (row >= rowLimit) return true;
+            rowsAllowed = int(std::min<size_t>(rowLimit, size_t(rowsAllowed) * 2));
+            master.SetRowCount(rowsAllowed + 2);
+        }
         if (usedInBlock == inBlock) {
             block.resize(kRecordSize * 4096);
             inBlock = binaryFile.Read(block.data(), block.size()) / kRecordSize;
@@ -156,7 +328,8 @@ size_t DataFiles::ParseEntries(FileReader& textFile, FileReader& binaryFile, siz
             }
         }
         ++row;
-        for (auto& f : fields) f = {};
+        for (auto& f : fields)
+            f = {};
         size_t start = 0;
         for (int k = 0; k < kColumnCount; ++k) {
             size_t bar = line.find('|', start);
@@ -165,7 +338,7 @@ size_t DataFiles::ParseEntries(FileReader& textFile, FileReader& binaryFile, siz
             start = bar + 1;
         }
         master.SetRowTexts(int(row), fields);
-        auto* record = new EntryRecord;
+        auto* record = new (master.Pool()) EntryRecord;
         const char* bytes = block.data() + usedInBlock++ * kRecordSize;
         std::memcpy(&record->amounts, bytes, 32);
         std::memcpy(&record->counts, bytes + 32, 32);
@@ -201,47 +374,75 @@ void SerializeEntries(const TStringGrid& master, std::string& text, std::string&
     binary.clear();
     binary.reserve(size_t(EntryCount(master)) * kRecordSize);
     WriteEntries(
-        master, [&](std::string_view bytes) { text += bytes; }, [&](std::string_view bytes) { binary += bytes; });
+        master, [&](std::string_view bytes) { text += bytes; },
+        [&](std::string_view bytes) { binary += bytes; });
+}
+
+void DataFiles::WriteConflictCopies(const TStringGrid& master, bool textChanged, bool binaryChanged) {
+    const std::string stamp = StampNow();
+    std::string changed, kept;
+    try {
+        SafeFileWriter text(FreeName(TextPath() + ".conflict-" + stamp)),
+            binary(FreeName(BinaryPath() + ".conflict-" + stamp));
+        text.Create();
+        binary.Create();
+        WriteEntries(
+            master, [&](std::string_view bytes) { text.Write(bytes); },
+            [&](std::string_view bytes) { binary.Write(bytes); });
+        text.Finish();
+        binary.Finish();
+        text.Commit();
+        binary.Commit();
+        kept = "\"" + Shown(text.Path()) + "\" and \"" + Shown(binary.Path()) + "\"";
+    } catch (const Exception& e) {
+        kept.clear();
+        changed = e.Message();
+    }
+    const std::string which = textChanged && binaryChanged
+                                  ? FileName(TextPath()) + " and " + FileName(BinaryPath())
+                              : textChanged ? FileName(TextPath())
+                                            : FileName(BinaryPath());
+    const std::string head = "Another program has changed " + which + " in " + ShownFolder(folder_) +
+                             " since Kelvorn last read or wrote the data files, so they are left as they are";
+    if (kept.empty())
+        throw Exception(head + ". The entries could not be written beside them either (" + changed +
+                        ") and stay in memory only. Restarting Kelvorn loads the folder's files");
+    throw Exception(head + ". The entries in memory are written beside them as " + kept +
+                    ". Restarting Kelvorn loads the folder's files");
 }
 
 void DataFiles::SaveData(const TStringGrid& master) {
     if (!blocked_.empty()) throw Exception(blocked_);
+    bool textChanged = false, binaryChanged = false;
     try {
-        SafeFileWriter binWriter(BinaryPath()), textWriter(TextPath());
-        binWriter.Create();
-        textWriter.Create();
-        WriteEntries(
-            master, [&](std::string_view bytes) { textWriter.Write(bytes); },
-            [&](std::string_view bytes) { binWriter.Write(bytes); });
-        binWriter.Finish();
-        textWriter.Finish();
-        // The binary file goes first: should the second rename never happen, the old text
-        // file with the new records loads as before after an add (the surplus record is not
-        // used), and a delete shows up at start-up as files that do not belong together.
-        std::string backup = BinaryPath() + ".previous";
-        unlink(backup.c_str()); // left over from a save that was cut short
-        const bool haveBackup = link(BinaryPath().c_str(), backup.c_str()) == 0;
-        const bool hadBinary = haveBackup || errno != ENOENT;
-        try {
-            binWriter.Commit();
-        } catch (...) {
-            if (haveBackup) unlink(backup.c_str());
-            throw;
-        }
-        try {
-            textWriter.Commit();
-        } catch (...) {
-            // Put the old pair back; on a first save that means no binary file at all, which
-            // would otherwise be found alone at the next start-up.
-            if (haveBackup) {
-                rename(backup.c_str(), BinaryPath().c_str());
-            } else if (!hadBinary) {
-                unlink(BinaryPath().c_str());
-            }
-            throw;
-        }
-        if (haveBackup) unlink(backup.c_str());
+        // A save of ours that was cut short after its mark is finished first; its stamps are
+        // the ones expected below.
+        RecoverFilePair(TextPath(), BinaryPath());
+        textChanged = stamped_ && StampOf(TextPath()) != textStamp_;
+        binaryChanged = stamped_ && StampOf(BinaryPath()) != binaryStamp_;
     } catch (const Exception& e) {
         throw Exception("The entries could not be saved and stay in memory only. " + e.Message());
     }
+    if (textChanged || binaryChanged) WriteConflictCopies(master, textChanged, binaryChanged);
+
+    FilePairWriter pair(TextPath(), BinaryPath());
+    try {
+        pair.Create();
+        WriteEntries(
+            master, [&](std::string_view bytes) { pair.First().Write(bytes); },
+            [&](std::string_view bytes) { pair.Second().Write(bytes); });
+        pair.Commit();
+    } catch (const Exception& e) {
+        if (!pair.Marked())
+            throw Exception("The entries could not be saved and stay in memory only. " + e.Message());
+        textStamp_ = pair.NewFirstStamp();
+        binaryStamp_ = pair.NewSecondStamp();
+        stamped_ = true;
+        throw Exception(
+            "The entries could not be put in place. " + e.Message() +
+            ". They are written in full, and the next save or start of Kelvorn puts them in place");
+    }
+    textStamp_ = pair.NewFirstStamp();
+    binaryStamp_ = pair.NewSecondStamp();
+    stamped_ = true;
 }

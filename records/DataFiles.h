@@ -1,6 +1,7 @@
 #pragma once
 // The two data files: "dados.kvr", one line of nine texts per entry, and "dados.kvb",
 // one 64-byte record of numbers per entry, in master-table order.
+#include "platform/core/FilePair.h"
 #include "platform/core/SafeFile.h"
 #include "records/EntryTable.h"
 #include <string>
@@ -12,15 +13,24 @@ class DataFiles {
     std::string TextPath() const { return folder_ + "/dados.kvr"; }
     std::string BinaryPath() const { return folder_ + "/dados.kvb"; }
 
+    // Tidies the folder after a crash, holding the folder to itself: finishes or throws away a
+    // save of the pair that was cut short, and removes the temporary files that the program's
+    // own saves leave. Copies kept for the user stay. LoadData starts with it.
+    void RecoverFolder();
+
     // Fills a master table that holds no entries. When the two files do not belong together,
     // nothing is loaded and copies of the files are kept beside them before any save can
-    // replace them; a file that cannot be read blocks every later save. Returns what the
-    // user should be told, in plain words, or an empty text when all is well.
+    // replace them (one copy of a given pair, however often it is found); records beyond the
+    // lines are kept the same way before a save drops them; a file that cannot be read blocks
+    // every later save. Returns what the user should be told, in plain words, or an empty text
+    // when all is well.
     AnsiString LoadData(TStringGrid& master);
 
-    // Rewrites both files from the master table. Both new files are written and synced
-    // before either replaces its old one. Raises Exception naming the file and the reason;
-    // the old files then stay as they were.
+    // Rewrites both files from the master table as one pair (platform/core/FilePair): at the
+    // next start either both are new or both old. Raises Exception naming the file and the
+    // reason; the old files then stay as they were. When another program has changed the pair
+    // since it was loaded or saved, it is left alone: the entries are written beside it as
+    // copies and the Exception says where.
     void SaveData(const TStringGrid& master);
 
     // With false, files that do not belong together are only reported: no copies are kept, nothing
@@ -32,12 +42,18 @@ class DataFiles {
 
   private:
     AnsiString RefuseUnreadable(const std::string& reason);
-    size_t ParseEntries(FileReader& textFile, FileReader& binaryFile, size_t records, TStringGrid& master);
-    std::string KeepCopy(const std::string& path, std::string_view content, const std::string& stamp);
+    size_t ParseEntries(FileReader& textFile, FileReader& binaryFile, size_t records, size_t textSize,
+                        TStringGrid& master);
+    std::string KeepCopy(const std::string& path, const std::string& stamp);
+    std::string KeepBoth(bool hasText, bool hasBinary);
+    void WriteConflictCopies(const TStringGrid& master, bool textChanged, bool binaryChanged);
 
     std::string folder_;
     AnsiString blocked_;
     bool keepCopies_ = true;
+    // The pair as this program last loaded or saved it.
+    FileStamp textStamp_, binaryStamp_;
+    bool stamped_ = false; // false until the pair was loaded or saved: nothing to compare with
 };
 
 // The bytes of both files for a master table (exposed for tests and benchmarks).

@@ -25,9 +25,12 @@ struct EntryRecord {
     EntryCounts counts;
     int32_t masterRow = 0;
 
-    // A lifetime of entries means a million of these: they come from the tables' own memory.
-    static void* operator new(size_t size) { return RowMemory::Allocate(size); }
-    static void operator delete(void* record) { RowMemory::Free(record); }
+    // A lifetime of entries means a million of these: they come from the tables' own memory,
+    // the pool of the table being filled or else that of the thread.
+    static void* operator new(size_t size) { return RowPool::ForThisThread().Allocate(size); }
+    static void* operator new(size_t size, RowPool& pool) { return pool.Allocate(size); }
+    static void operator delete(void* record, size_t size) { RowPool::Free(record, size); }
+    static void operator delete(void* record, RowPool&) { RowPool::Free(record, sizeof(EntryRecord)); }
 };
 
 // The record that a row of either table carries.

@@ -16,4 +16,4 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libglx-d
 # What ./scripts/package needs besides the build: dpkg-shlibdeps and the file type check of CPack.
 PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool xclip x11-utils openbox
-    desktop-file-utils appstream "${PACKAGE_PACKAGES[@]}")
+    desktop-file-utils appstream clang libclang-rt-14-dev "${PACKAGE_PACKAGES[@]}")

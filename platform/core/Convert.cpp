@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 std::optional<int32_t> TryStrToInt(std::string_view text) {
     size_t i = 0;
@@ -93,9 +94,20 @@ std::optional<double> TryStrToFloat(std::string_view text, char decimalSeparator
     if (r.ec == std::errc::result_out_of_range) {
         // An overflow does not convert; an underflow reads as zero. from_chars leaves the
         // value untouched in both cases, so the text's magnitude tells them apart.
-        if (DecimalMagnitude(std::string_view(b, size_t(plain.data() + plain.size() - b))) > 0)
-            return std::nullopt;
-        value = 0;
+        if (DecimalMagnitude(std::string_view(b, size_t(plain.data() + plain.size() - b))) > 0) {
+            // The float text of the largest double, rounded to 15 digits, lies just above it:
+            // it must read back, so texts up to that rounding give the largest double.
+            long double wide = 0, bound = 0;
+            const char* end = plain.data() + plain.size();
+            const std::string_view largest = "1.79769313486232e308";
+            auto w = std::from_chars(b, end, wide, std::chars_format::general);
+            std::from_chars(largest.data(), largest.data() + largest.size(), bound,
+                            std::chars_format::general);
+            if (w.ec != std::errc() || wide > bound) return std::nullopt;
+            value = std::numeric_limits<double>::max();
+        } else {
+            value = 0;
+        }
     }
     return plain[0] == '-' ? -value : value;
 }

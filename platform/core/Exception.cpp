@@ -17,6 +17,7 @@ AnsiString CannotOpenFileMessage(const std::string& path, const std::string& rea
 }
 
 AnsiString SystemErrorText(int err) {
+    if (err == kNotRegularFileError) return "Not a regular file";
     char buf[256];
     const char* text = strerror_r(err, buf, sizeof buf);
     return FromUnicode(QString::fromLocal8Bit(text)).value_or(std::string(text));

@@ -37,7 +37,10 @@ class EFileError : public Exception {
 AnsiString CannotCreateFileMessage(const std::string& path, const std::string& reason);
 // "Cannot open file "<full path>". <reason>"
 AnsiString CannotOpenFileMessage(const std::string& path, const std::string& reason);
-// The system's description of an errno value.
+// The error code for a path that names something other than a regular file (a device, a FIFO,
+// a folder): such a thing is never read or written over as if it were a file.
+constexpr int kNotRegularFileError = 0x4b560001;
+// The system's description of an errno value (or of kNotRegularFileError).
 AnsiString SystemErrorText(int err);
 // The text of the error box: the message with a full stop, unless it already ends in one
 // (or in another character that sorts at or before the full stop).

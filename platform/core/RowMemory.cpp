@@ -1,98 +1,138 @@
 #include "platform/core/RowMemory.h"
-#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <new>
 #include <sys/mman.h>
-#include <vector>
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELVORN_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KELVORN_ASAN)
 constexpr bool kChunks = false; // let the sanitizer see every block
 #else
 constexpr bool kChunks = true;
 #endif
-constexpr size_t kChunkSize = size_t(32) << 20;
-constexpr size_t kLargest = size_t(64) << 10; // larger blocks come from the general heap
+constexpr size_t kChunkSize = size_t(32) << 20; // chunks are aligned to their size
+constexpr size_t kLargest = size_t(64) << 10;   // larger blocks come from the general heap
 
-struct Chunk {
-    char* base;
-    size_t used;
-    size_t live; // blocks not yet freed
+// The chunks in use, for measurements; linked and unlinked only when a chunk comes or goes.
+// Trivially destructible, so it outlives every table whatever the order of destruction.
+std::atomic_flag chunksLock = ATOMIC_FLAG_INIT;
+struct ChunkLinks {
+    ChunkLinks* prev;
+    ChunkLinks* next;
+};
+ChunkLinks chunks{&chunks, &chunks};
+
+struct ChunksGuard {
+    ChunksGuard() {
+        while (chunksLock.test_and_set(std::memory_order_acquire)) {
+        }
+    }
+    ~ChunksGuard() { chunksLock.clear(std::memory_order_release); }
 };
 
-std::vector<std::unique_ptr<Chunk>>& Chunks() { // sorted by base
-    static std::vector<std::unique_ptr<Chunk>> chunks;
-    return chunks;
-}
-Chunk* current = nullptr;
-
-Chunk* NewChunk() {
-    // Aligned to the huge-page size, so that every 2 MB of it can be one page.
-    const size_t align = size_t(2) << 20;
-    void* raw = mmap(nullptr, kChunkSize + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    auto start = reinterpret_cast<uintptr_t>(raw);
-    uintptr_t base = (start + align - 1) & ~(align - 1);
-    if (base > start) munmap(raw, base - start);
-    munmap(reinterpret_cast<void*>(base + kChunkSize), start + align - base);
-    madvise(reinterpret_cast<void*>(base), kChunkSize, MADV_HUGEPAGE);
-    auto& chunks = Chunks();
-    auto chunk = std::make_unique<Chunk>(Chunk{reinterpret_cast<char*>(base), 0, 0});
-    auto at = std::upper_bound(chunks.begin(), chunks.end(), chunk->base,
-                               [](char* p, const std::unique_ptr<Chunk>& c) { return p < c->base; });
-    return chunks.insert(at, std::move(chunk))->get();
-}
-
-Chunk* ChunkOf(void* block) {
-    auto& chunks = Chunks();
-    auto* p = static_cast<char*>(block);
-    auto it = std::upper_bound(chunks.begin(), chunks.end(), p,
-                               [](char* q, const std::unique_ptr<Chunk>& c) { return q < c->base; });
-    if (it == chunks.begin()) return nullptr;
-    --it;
-    return p < (*it)->base + kChunkSize ? it->get() : nullptr;
+size_t Rounded(size_t size) {
+    return (size + 7) & ~size_t(7);
 }
 } // namespace
 
-void* RowMemory::Allocate(size_t size) {
-    size = (size + 7) & ~size_t(7);
+// Sits at the start of its chunk: a block's chunk is its address rounded down to the chunk size.
+struct RowPool::Chunk : ChunkLinks {
+    // Blocks not yet freed. While a pool fills the chunk it holds kFilling here and counts its
+    // blocks on its own, so that cutting a block costs no atomic operation; it settles up when
+    // it leaves the chunk.
+    std::atomic<size_t> live;
+    size_t used; // bytes cut so far, the header included
+    static constexpr size_t kFilling = size_t(1) << 62;
+
+    static constexpr size_t kHeader = 64;
+
+    static Chunk* Of(void* block) {
+        return reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(block) & ~(kChunkSize - 1));
+    }
+    static Chunk* Map() {
+        // Twice the size, then trimmed to an aligned chunk; every 2 MB of it can be a huge page.
+        void* raw = mmap(nullptr, 2 * kChunkSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) throw std::bad_alloc();
+        const auto start = reinterpret_cast<uintptr_t>(raw);
+        const uintptr_t base = (start + kChunkSize - 1) & ~(kChunkSize - 1);
+        if (base > start) munmap(raw, base - start);
+        munmap(reinterpret_cast<void*>(base + kChunkSize), start + kChunkSize - base);
+        madvise(reinterpret_cast<void*>(base), kChunkSize, MADV_HUGEPAGE);
+        auto* chunk = new (reinterpret_cast<void*>(base)) Chunk;
+        chunk->live.store(kFilling, std::memory_order_relaxed);
+        chunk->used = kHeader;
+        ChunksGuard guard;
+        chunk->prev = &chunks;
+        chunk->next = chunks.next;
+        chunks.next->prev = chunk;
+        chunks.next = chunk;
+        return chunk;
+    }
+    void Release(size_t count = 1) {
+        if (live.fetch_sub(count, std::memory_order_acq_rel) != count) return;
+        {
+            ChunksGuard guard;
+            prev->next = next;
+            next->prev = prev;
+        }
+        munmap(this, kChunkSize);
+    }
+};
+
+// The pool leaves its chunk: from now on only the blocks cut from it keep it.
+void RowPool::Leave() {
+    if (current_) current_->Release(Chunk::kFilling - cut_);
+    current_ = nullptr;
+    cut_ = 0;
+}
+
+RowPool::~RowPool() {
+    Leave();
+}
+
+void* RowPool::Allocate(size_t size) {
+    size = Rounded(size);
     if (!kChunks || size > kLargest) {
         void* block = std::malloc(size ? size : 1);
         if (!block) throw std::bad_alloc();
         return block;
     }
-    if (!current || current->used + size > kChunkSize) {
-        Chunk* fresh = NewChunk();
-        if (!fresh) throw std::bad_alloc();
-        current = fresh;
+    if (!current_ || current_->used + size > kChunkSize) {
+        Chunk* fresh = Chunk::Map();
+        Leave();
+        current_ = fresh;
     }
-    void* block = current->base + current->used;
-    current->used += size;
-    ++current->live;
+    void* block = reinterpret_cast<char*>(current_) + current_->used;
+    current_->used += size;
+    ++cut_;
     return block;
 }
 
-void RowMemory::Free(void* block) {
+void RowPool::Free(void* block, size_t size) {
     if (!block) return;
-    Chunk* chunk = kChunks ? ChunkOf(block) : nullptr;
-    if (!chunk) {
+    size = Rounded(size);
+    if (!kChunks || size > kLargest) {
         std::free(block);
         return;
     }
-    if (--chunk->live > 0) return;
-    if (chunk == current) {
-        chunk->used = 0; // empty again: fill it from the start
-        return;
-    }
-    munmap(chunk->base, kChunkSize);
-    auto& chunks = Chunks();
-    chunks.erase(std::find_if(chunks.begin(), chunks.end(), [chunk](const auto& c) { return c.get() == chunk; }));
+    Chunk::Of(block)->Release();
+}
+
+RowPool& RowPool::ForThisThread() {
+    thread_local RowPool pool;
+    return pool;
 }
 
 size_t RowMemory::BytesInUse() {
+    ChunksGuard guard;
     size_t bytes = 0;
-    for (const auto& chunk : Chunks()) bytes += chunk->used;
+    for (ChunkLinks* c = chunks.next; c != &chunks; c = c->next)
+        bytes += static_cast<RowPool::Chunk*>(c)->used;
     return bytes;
 }

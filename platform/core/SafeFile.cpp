@@ -14,9 +14,9 @@ std::function<void(const std::string&)>& FaultHook() {
     return hook;
 }
 
-std::string FolderOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+std::optional<size_t>& WriteBudget() {
+    static std::optional<size_t> budget;
+    return budget;
 }
 
 [[noreturn]] void Fail(const std::string& path, const char* what, int err) {
@@ -38,27 +38,55 @@ static bool SyncEnabled() { return SyncSetting(); }
 
 void SetFileSyncForMeasurements(bool sync) { SyncSetting() = sync; }
 
+bool FileSyncEnabled() { return SyncEnabled(); }
+
+std::string FolderOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+void SyncFolder(const std::string& folder) {
+    if (!SyncEnabled()) return;
+    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) Fail(folder, "sync", errno);
+    if (fsync(dir) != 0) {
+        int err = errno;
+        close(dir);
+        Fail(folder, "sync", err);
+    }
+    close(dir);
+}
+
+void SetWriteFaultAfter(std::optional<size_t> bytes) { WriteBudget() = bytes; }
+
 void SetFileFaultHook(std::function<void(const std::string&)> hook) { FaultHook() = std::move(hook); }
 
 void FileFaultPoint(const std::string& step) {
     if (FaultHook()) FaultHook()(step);
 }
 
-SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {}
+SafeFileWriter::SafeFileWriter(std::string path, std::string tempPath)
+    : path_(std::move(path)), temp_(std::move(tempPath)), fixedTemp_(!temp_.empty()) {}
 
 SafeFileWriter::~SafeFileWriter() {
     if (fd_ >= 0) close(fd_);
-    if (!temp_.empty()) unlink(temp_.c_str());
+    if (!temp_.empty() && !keepTemp_) unlink(temp_.c_str()); // the save has failed already: nothing to report
 }
 
 void SafeFileWriter::Create() {
     FileFaultPoint("prepare " + path_);
-    std::string pattern = path_ + ".tmp-XXXXXX";
-    fd_ = mkstemp(pattern.data());
-    if (fd_ < 0) Fail(path_, "create a temporary file beside", errno);
-    temp_ = pattern;
+    if (fixedTemp_) {
+        fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ < 0) Fail(path_, "create a temporary file beside", errno);
+    } else {
+        std::string pattern = path_ + ".tmp-XXXXXX";
+        fd_ = mkstemp(pattern.data());
+        if (fd_ < 0) Fail(path_, "create a temporary file beside", errno);
+        temp_ = pattern;
+    }
     struct stat old{};
-    fchmod(fd_, stat(path_.c_str(), &old) == 0 ? (old.st_mode & 07777) : DefaultMode());
+    if (fchmod(fd_, stat(path_.c_str(), &old) == 0 ? (old.st_mode & 07777) : DefaultMode()) != 0)
+        Fail(path_, "create a temporary file beside", errno);
     buffer_.reserve(kBufferSize);
 }
 
@@ -82,7 +110,14 @@ void SafeFileWriter::WriteOut(std::string_view bytes) {
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = write(fd_, p, std::min(left, size_t(INT_MAX)));
+        size_t chunk = std::min(left, size_t(INT_MAX));
+        auto& budget = WriteBudget();
+        if (budget) {
+            if (*budget == 0) Fail(path_, "write", ENOSPC);
+            chunk = std::min(chunk, *budget);
+        }
+        ssize_t n = write(fd_, p, chunk);
+        if (n > 0 && budget) *budget -= size_t(n);
         if (n < 0) {
             if (errno == EINTR) continue;
             Fail(path_, "write", errno);
@@ -110,11 +145,7 @@ void SafeFileWriter::Commit() {
     FileFaultPoint("commit " + path_);
     if (rename(temp_.c_str(), path_.c_str()) != 0) Fail(path_, "replace", errno);
     temp_.clear();
-    int dir = SyncEnabled() ? open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY) : -1;
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
+    SyncFolder(FolderOf(path_));
 }
 
 void ReplaceFile(const std::string& path, std::string_view content) {
@@ -129,7 +160,8 @@ FileReader::~FileReader() {
 
 bool FileReader::Open(const std::string& path) {
     path_ = path;
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking, so that opening a FIFO returns at once and is refused below.
+    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         if (errno == ENOENT) return false;
         Fail(path, "open", errno);
@@ -137,6 +169,9 @@ bool FileReader::Open(const std::string& path) {
     struct stat st{};
     if (fstat(fd_, &st) != 0) Fail(path, "read", errno);
     if (S_ISDIR(st.st_mode)) Fail(path, "read", EISDIR);
+    if (!S_ISREG(st.st_mode)) Fail(path, "read", kNotRegularFileError);
+    const int flags = fcntl(fd_, F_GETFL);
+    if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) Fail(path, "read", errno);
     size_ = st.st_size > 0 ? size_t(st.st_size) : 0;
     return true;
 }

@@ -4,11 +4,13 @@
 // Errors raise EFileError with a message that names the file and the system's reason.
 #include "platform/core/AnsiString.h"
 #include <functional>
+#include <optional>
 #include <string>
 
 class SafeFileWriter {
   public:
-    explicit SafeFileWriter(std::string path);
+    // The temporary file gets a fresh unique name beside the file, or `tempPath` when given.
+    explicit SafeFileWriter(std::string path, std::string tempPath = {});
     ~SafeFileWriter(); // removes the temporary file unless it was committed
     // It owns the descriptor and the temporary file: a copy would close and remove them twice.
     SafeFileWriter(const SafeFileWriter&) = delete;
@@ -23,6 +25,9 @@ class SafeFileWriter {
     void Prepare(std::string_view content);
     // Renames the prepared file over the target, then syncs the folder.
     void Commit();
+    // After Finish: the temporary file stays where it is when the writer goes.
+    void KeepTemporaryFile() { keepTemp_ = true; }
+    const std::string& TemporaryPath() const { return temp_; }
 
   private:
     static constexpr size_t kBufferSize = size_t(1) << 20;
@@ -31,9 +36,16 @@ class SafeFileWriter {
 
     std::string path_;
     std::string temp_;
+    bool fixedTemp_ = false;
+    bool keepTemp_ = false;
     int fd_ = -1;
     std::string buffer_;
 };
+
+// Syncs a folder, so that the renames and removals in it last. Raises EFileError.
+void SyncFolder(const std::string& folder);
+// The folder part of a path ("." for a bare name).
+std::string FolderOf(const std::string& path);
 
 // Writes `content` to `path` through a SafeFileWriter.
 void ReplaceFile(const std::string& path, std::string_view content);
@@ -46,7 +58,8 @@ class FileReader {
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
-    // False when the file does not exist; raises EFileError when it exists but cannot be read.
+    // False when the file does not exist; raises EFileError when it exists but cannot be read,
+    // and when it is no regular file (a device or a FIFO would hang the read or never end).
     bool Open(const std::string& path);
     size_t Size() const { return size_; } // when opened
     // Reads up to n bytes; fewer only at the end of the file. Raises EFileError on a failure.
@@ -62,10 +75,15 @@ class FileReader {
 // returns false when it does not exist.
 bool ReadWholeFile(const std::string& path, std::string& content);
 
-// For tests: called at each named step of a save ("prepare <path>", "commit <path>");
-// whatever it throws stops the save there, as a crash or a failing disk would.
 // For benchmarks only: leaves out the syncs to disk, whose time is the disk's and not the program's.
 void SetFileSyncForMeasurements(bool sync);
+bool FileSyncEnabled();
 
+// For tests: called at each named step of a save ("prepare <path>", "commit <path>", and the
+// steps of a pair save); whatever it throws stops the save there, as a failing disk would, and
+// a hook that ends the process there is a crash at that step.
 void SetFileFaultHook(std::function<void(const std::string& step)> hook);
 void FileFaultPoint(const std::string& step);
+// For tests: every write fails with "no space left" once this many more bytes have been
+// written, as on a full disk; an empty value writes without limit.
+void SetWriteFaultAfter(std::optional<size_t> bytes);

@@ -23,8 +23,9 @@ TStringGrid::~TStringGrid() {
     for (Row& r : rows_) Release(r.texts);
 }
 
-void TStringGrid::Release(Texts* t) {
-    if (t && --t->refs == 0) RowMemory::Free(t);
+// Texts shared with another table may have come from its pool: a block goes back to its own chunk.
+void TStringGrid::Release(Texts* t) const {
+    if (t && --t->refs == 0) RowPool::Free(t, Texts::HeaderSize(colCount_) + t->ends[colCount_ - 1]);
 }
 
 TStringGrid::Texts* TStringGrid::MakeTexts(const std::string_view* texts) const {
@@ -37,7 +38,7 @@ TStringGrid::Texts* TStringGrid::MakeTexts(const std::string_view* texts) const 
     if (empty) return nullptr;
     if (total > UINT32_MAX) throw std::bad_alloc();
     size_t header = Texts::HeaderSize(colCount_);
-    auto* t = static_cast<Texts*>(RowMemory::Allocate(header + total));
+    auto* t = static_cast<Texts*>(pool_.Allocate(header + total));
     if (!t) throw std::bad_alloc();
     t->refs = 1;
     char* out = reinterpret_cast<char*>(t) + header;

@@ -3,6 +3,7 @@
 // of these. A row's texts sit in one shared block, so copying a row into another grid costs
 // a reference, not a copy of its texts; a write to a cell gives that row a block of its own.
 #include "platform/core/AnsiString.h"
+#include "platform/core/RowMemory.h"
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -54,6 +55,8 @@ class TStringGrid {
 
     // Bytes held by the grid for its rows and texts, the shared blocks counted in full.
     size_t MemoryUsage() const;
+    // The memory this table's blocks come from; records made for the table may come from it too.
+    RowPool& Pool() const { return pool_; }
 
   private:
     struct Texts; // a reference count, the end offset of each cell, then the bytes
@@ -62,10 +65,11 @@ class TStringGrid {
         void* object0 = nullptr;
     };
 
-    static void Release(Texts* t);
+    void Release(Texts* t) const;
     Texts* MakeTexts(const std::string_view* texts) const;
     void Notify(int col, int row);
 
+    mutable RowPool pool_; // the rows' texts
     int colCount_;
     std::vector<Row> rows_;
     std::unordered_map<int64_t, void*> otherObjects_; // objects of columns other than 0: rare

@@ -420,3 +420,29 @@ TEST_F(CommandsTest, SaveThatFailsIsReportedAndTheEntryStaysInMemory) {
     EXPECT_FALSE(FileExists("dados.kvr"));
 }
 } // namespace
+
+namespace {
+// Another program rewrote the data files while the program ran: the next change leaves them as
+// they are, writes the entries beside them and says so in the error box.
+TEST_F(CommandsTest, ChangeAfterAnotherProgramRewroteThePairLeavesItAndSaysWhereTheEntriesAre) {
+    WriteEntries({Stored("Sit and Go", Packed(QDate(2006, 1, 7)))});
+    Start();
+    const std::string text = "1/1/2020|Written elsewhere|1 + 0 US$|2|1|1|0 US$|5 mins||\r\n";
+    WriteFile("dados.kvr", text);
+    Add(Fields());
+
+    const std::string full = QDir(folder.path()).canonicalPath().toStdString();
+    const std::vector<std::string> errors = ErrorBoxes();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0],
+              "Another program has changed dados.kvr in " + full +
+                  " since Kelvorn last read or wrote the data files, so they are left as they are. "
+                  "The entries in memory are written beside them as \"" +
+                  full + "/dados.kvr.conflict-20261217-093000\" and \"" + full +
+                  "/dados.kvb.conflict-20261217-093000\". Restarting Kelvorn loads the folder's files.");
+    EXPECT_EQ(ReadFile("dados.kvr"), text);
+    EXPECT_EQ(EntryCount(Master()), 2);
+    std::string copy = ReadFile("dados.kvr.conflict-20261217-093000");
+    EXPECT_EQ(std::count(copy.begin(), copy.end(), '\n'), 2);
+}
+} // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/stat.h>
 
 TEST(AnsiText, EveryByteRoundTripsThroughUnicode) {
@@ -111,6 +112,12 @@ TEST_F(LocaleTest, StrToFloatReadsTheUsersDecimalSeparator) {
         {"inf", std::nullopt},
         {"nan", std::nullopt},
         {"0x10", std::nullopt},
+        // The float text of the largest double rounds above it and reads back as it.
+        {"1.79769313486232E308", std::numeric_limits<double>::max()},
+        {"-1.79769313486232e308", -std::numeric_limits<double>::max()},
+        {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+        {"1.79769313486233E308", std::nullopt},
+        {"179769313486232e294", std::numeric_limits<double>::max()},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(TryStrToFloat(text, CurrentLocale().decimalSeparator), expected) << '"' << text << '"';
@@ -154,6 +161,9 @@ TEST_F(LocaleTest, FloatToStrGivesTheShortestGeneralText) {
     EXPECT_EQ(FloatToStr(1.25e20), "1,25E20");
     EXPECT_EQ(FloatToStr(-0.0001), "-0,0001");
     EXPECT_EQ(FloatToStr(2.5, '.'), "2.5");
+    for (double extreme : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min()})
+        EXPECT_TRUE(TryStrToFloat(FloatToStr(extreme, '.'), '.')) << FloatToStr(extreme, '.');
 }
 
 TEST_F(LocaleTest, FormatFixedAlwaysUsesAFullStop) {

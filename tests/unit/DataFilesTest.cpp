@@ -163,7 +163,11 @@ TEST_F(DataFilesTest, HandBuiltPairLoadsExactlyAndSavesBackTrimmed) {
     Write(kText, text);
     Write(kBinary, binary + surplus);
 
-    EXPECT_EQ(files.LoadData(master), "");
+    // The surplus record is not loaded; the pair is kept before a save drops it.
+    const AnsiString notice = files.LoadData(master);
+    EXPECT_EQ(notice.rfind("dados.kvb holds the numbers of 6 entries, but dados.kvr lists only 5 entries", 0), 0u)
+        << notice;
+    EXPECT_EQ(Read(kBinary + kStamp), binary + surplus);
 
     ASSERT_EQ(master.RowCount(), int(lines.size()) + 2);
     for (int r = 1; r <= int(lines.size()); ++r) {
@@ -189,7 +193,7 @@ TEST_F(DataFilesTest, HandBuiltPairLoadsExactlyAndSavesBackTrimmed) {
     }
     EXPECT_EQ(Read(kText), expected);
     EXPECT_EQ(Read(kBinary), binary); // the surplus record is gone
-    EXPECT_EQ(Listing(), (std::vector<std::string>{kBinary, kText}));
+    EXPECT_EQ(Listing(), (std::vector<std::string>{kBinary, kBinary + kStamp, kText, kText + kStamp}));
 }
 
 TEST_F(DataFilesTest, DeletedRowsLeaveLinesAndRecordsTogether) {
@@ -297,11 +301,16 @@ TEST_P(MismatchedPairTest, LoadsNothingAndKeepsCopiesOfBoth) {
     EXPECT_EQ(Read(kText), text);
     EXPECT_EQ(Read(kBinary), c.binary);
 
-    // Found again within the same second: the first copies are not overwritten.
-    EXPECT_NE(files.LoadData(master), "");
-    EXPECT_EQ(Read(kText + kStamp + "-2"), text);
-    EXPECT_EQ(Read(kBinary + kStamp + "-2"), c.binary);
-    EXPECT_EQ(Listing().size(), 6u);
+    // Found again, at this start or a later one: the copies kept are named again, none added.
+    EXPECT_EQ(files.LoadData(master), message);
+    SetClock([] { return QDateTime(QDate(2024, 5, 7), QTime(7, 8, 9)); });
+    EXPECT_EQ(files.LoadData(master), message);
+    EXPECT_EQ(Listing().size(), 4u);
+    // A pair with other bytes gets copies of its own, beside the first.
+    Write(kText, text + "more|\r\n");
+    EXPECT_NE(files.LoadData(master), message);
+    EXPECT_EQ(Read(std::string(kText) + ".not-loaded-20240507-070809"), text + "more|\r\n");
+    EXPECT_EQ(Listing().size(), 5u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -348,7 +357,8 @@ TEST_P(UnwritableFileTest, SaveRaisesNamingTheFileAndLeavesTheOtherAlone) {
     Write(kBinary, Records({1}));
     ASSERT_EQ(files.LoadData(master), "");
     const std::string otherBytes = Read(other);
-    MakeDirectory(blocked); // stands in for a file that cannot be replaced, even by root
+    const std::string obstacle = blocked + ".saving"; // the name the new file is written under
+    MakeDirectory(obstacle); // stands in for a file that cannot be written, even by root
     AppendPlain(2);
 
     std::string message;
@@ -361,11 +371,11 @@ TEST_P(UnwritableFileTest, SaveRaisesNamingTheFileAndLeavesTheOtherAlone) {
     EXPECT_NE(message.find(Path(blocked)), std::string::npos) << message;
     EXPECT_NE(message.find(SystemErrorText(EISDIR)), std::string::npos) << message;
     EXPECT_EQ(Read(other), otherBytes);
-    EXPECT_TRUE(IsDirectory(blocked));
-    EXPECT_EQ(Listing(), (std::vector<std::string>{kBinary, kText}));
+    EXPECT_TRUE(IsDirectory(obstacle));
+    EXPECT_EQ(Listing().size(), 3u);
 
     // Once the obstacle is gone, the next save goes through.
-    ASSERT_EQ(rmdir(Path(blocked).c_str()), 0);
+    ASSERT_EQ(rmdir(Path(obstacle).c_str()), 0);
     files.SaveData(master);
     EXPECT_EQ(Read(kText), Lines({1, 2}));
     EXPECT_EQ(Read(kBinary), Records({1, 2}));
@@ -404,6 +414,20 @@ TEST_P(InterruptedSaveTest, LeavesTheOldPairWhole) {
     SetFileFaultHook({});
 
     EXPECT_NE(message.find("simulated failure at " + where), std::string::npos) << message;
+    if (std::string(step) == "commit" && file == kBinary) {
+        // The text file was in place already: the save is done, and the next start finishes it.
+        EXPECT_EQ(Read(kText), oldPair ? Lines({1, 3, 4}) : Lines({4}));
+        TStringGrid reloaded;
+        WriteTitles(reloaded);
+        DataFiles again(folder);
+        EXPECT_EQ(again.LoadData(reloaded), "");
+        EXPECT_EQ(Dates(reloaded), Dates(master));
+        EXPECT_EQ(Read(kBinary), oldPair ? RecordBytes(*RecordOf(master, 1)) + Records({3, 4}) : Records({4}));
+        EXPECT_EQ(Listing(), (std::vector<std::string>{kBinary, kText}));
+        ReleaseEntries(reloaded);
+        files.SaveData(master); // no other program's change: the next save goes through
+        return;
+    }
     if (oldPair) {
         EXPECT_EQ(Read(kText), Lines({1, 2, 3}));
         EXPECT_EQ(Read(kBinary), Records({1, 2, 3}));

@@ -185,6 +185,26 @@ TEST_F(FilterTables, DateToleranceIsFiftyThousandInThePackedValue) {
     EXPECT_EQ(Shown(f), (Rows{1, 2, 3, 4}));
 }
 
+// Packed dates from a hostile file reach the 64-bit limits: the bounds hold without overflow.
+TEST_F(FilterTables, ExtremeStoredDatesAreComparedWithoutOverflow) {
+    const TDateTime bound{QDate(2006, 3, 15), QTime(12, 0, 0)};
+    const int64_t p = DateTimeToFileDate(bound);
+    Add("", "", INT64_MIN);
+    Add("", "", INT64_MIN + 1);
+    Add("", "", p);
+    Add("", "", INT64_MAX - 1);
+    Add("", "", INT64_MAX);
+    FilterValues f;
+    f.fromActive = true;
+    f.from = bound;
+    EXPECT_EQ(Shown(f), (Rows{3, 4, 5}));
+    f.toActive = true;
+    f.to = bound;
+    EXPECT_EQ(Shown(f), (Rows{3}));
+    f.fromActive = false;
+    EXPECT_EQ(Shown(f), (Rows{1, 2, 3}));
+}
+
 TEST_F(FilterTables, PickersOutsideThePackedRangeAndFrom2044) {
     AddOn(QDate(1980, 1, 1));
     AddOn(QDate(2043, 12, 31));

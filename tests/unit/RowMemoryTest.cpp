@@ -1,7 +1,11 @@
 #include "platform/core/RowMemory.h"
+#include "platform/core/StringGrid.h"
+#include "records/EntryRecord.h"
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -16,9 +20,10 @@ TEST(RowMemory, BlocksKeepTheirBytesAndChunksGoBackWhenEmpty) {
         unsigned char fill;
     };
     std::vector<Block> blocks;
+    RowPool pool;
     for (int i = 0; i < 400000; ++i) {
         size_t size = (i % 5000 == 0) ? 100000 : 24 + random() % 140;
-        auto* p = static_cast<unsigned char*>(RowMemory::Allocate(size));
+        auto* p = static_cast<unsigned char*>(pool.Allocate(size));
         auto fill = static_cast<unsigned char>(i);
         std::memset(p, fill, size);
         blocks.push_back({p, size, fill});
@@ -27,12 +32,57 @@ TEST(RowMemory, BlocksKeepTheirBytesAndChunksGoBackWhenEmpty) {
     for (size_t i = 0; i < blocks.size(); ++i) {
         const Block& b = blocks[i];
         ASSERT_TRUE(std::all_of(b.p, b.p + b.size, [&](unsigned char c) { return c == b.fill; })) << i;
-        RowMemory::Free(b.p);
+        RowPool::Free(b.p, b.size);
         if (i == blocks.size() / 2) { // a half-empty table takes new blocks as well
-            void* again = RowMemory::Allocate(64);
+            void* again = pool.Allocate(64);
             std::memset(again, 1, 64);
-            RowMemory::Free(again);
+            RowPool::Free(again, 64);
         }
     }
-    EXPECT_EQ(RowMemory::BytesInUse(), before);
+    EXPECT_GT(RowMemory::BytesInUse(), before); // the chunk being filled stays with its pool
+}
+
+// Tables, their records and the pools they came from go in any order, as static tables and a
+// thread's pool do at exit: nothing is freed twice or too early, and all memory goes back.
+TEST(RowMemory, TablesRecordsAndPoolsGoInAnyOrder) {
+    const size_t before = RowMemory::BytesInUse();
+    for (int order = 0; order < 3; ++order) {
+        SCOPED_TRACE(order);
+        auto master = std::make_unique<TStringGrid>(3, 2);
+        auto view = std::make_unique<TStringGrid>(3, 2);
+        std::optional<RowPool> recordPool(std::in_place);
+        std::vector<EntryRecord*> records;
+        master->SetRowCount(2002);
+        view->SetRowCount(2002);
+        for (int r = 1; r <= 2000; ++r) {
+            const std::string_view texts[3] = {"a", std::string_view("remark").substr(0, size_t(r % 7)), "c"};
+            master->SetRowTexts(r, texts);
+            records.push_back(new (*recordPool) EntryRecord);
+            master->SetObject(0, r, records.back());
+            view->CopyRow(r, *master, r); // the view shares the master's texts
+        }
+        auto dropRecords = [&] {
+            for (EntryRecord* record : records)
+                delete record;
+            records.clear();
+        };
+        if (order == 0) { // the owner first: its pool goes while the view still shows its texts
+            master.reset();
+            recordPool.reset();
+            EXPECT_EQ(view->Cell(1, 6), "remark");
+            dropRecords();
+            view.reset();
+        } else if (order == 1) {
+            view.reset();
+            dropRecords();
+            master.reset();
+            recordPool.reset();
+        } else {
+            recordPool.reset();
+            master.reset();
+            view.reset();
+            dropRecords();
+        }
+        EXPECT_EQ(RowMemory::BytesInUse(), before);
+    }
 }
