@@ -50,8 +50,11 @@ class TFormRevivEvazirirMain : public QMainWindow {
     TLabel *Label1st, *Label2nd, *Label3rd, *Label4th, *Label5th, *Label6th, *Label7th, *Label8th, *Label9th;
 
     QMenuBar* MainMenu1;
-    QMenu *File1, *Edit1, *Help1;
+    QMenu *File1, *Edit1, *View1, *Help1;
     QAction *Addtournament1, *N1, *Exit1, *Copystatistics1, *Copyalldata1, *Copyalldataandremarks1, *About1;
+    QAction* Results1;
+    // Under the panel while the view mixes currencies, hidden otherwise.
+    TLabel* LabelMixedCurrencies;
     QMenu* PopupMenu1;
     QAction *Modify1, *Delete1;
 
@@ -82,6 +85,7 @@ class TFormRevivEvazirirMain : public QMainWindow {
     void Copyalldata1Click();
     void Copyalldataandremarks1Click();
     void About1Click();
+    void Results1Click();
     void StringGrid1ContextPopup(const QPoint& mousePos, bool& handled);
 
     // The view row that modify and delete act on: the entry the context menu was opened on, at the row

@@ -3,6 +3,7 @@
 #include "forms/Adder.h"
 #include "forms/AdderCur.h"
 #include "forms/PokerMain.h"
+#include "forms/Results.h"
 #include "platform/core/Convert.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
@@ -182,6 +183,7 @@ void ReadSettings() {
     for (const Setting& s : AddTourneySettings())
         ReadSetting(ini, "AddTourney", s);
     PlaceMainWindow(ini);
+    ReadResultsWindowSettings(ini);
 
     ReadList(kTypesFile, FormAdder->Memo1);
     ReadList(kCurrenciesFile, FormAddCurrencyStrings->Memo1);
@@ -209,6 +211,7 @@ void WriteSettings() {
         const int values[4] = {frame.top(), frame.left(), frame.width(), frame.height()};
         for (int i = 0; i < 4; ++i)
             ini.WriteInteger("Windows", kWindowKeys[i].key, values[i]);
+        WriteResultsWindowSettings(ini);
 
         WriteListFile(kTypesFile, FormAdder->Memo1->Text());
         WriteListFile(kCurrenciesFile, FormAddCurrencyStrings->Memo1->Text());
