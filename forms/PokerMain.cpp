@@ -26,8 +26,7 @@ TFormRevivEvazirirMain* FormRevivEvazirirMain = nullptr;
 namespace {
 constexpr int kMinWidth = 640, kMinHeight = 480;
 
-TLabel* MakeLabel(const char* caption, QWidget* parent,
-                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+TLabel* MakeLabel(const char* caption, QWidget* parent, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
     auto* label = new TLabel(parent);
     label->SetCaption(caption);
     label->setAlignment(align);
@@ -36,12 +35,9 @@ TLabel* MakeLabel(const char* caption, QWidget* parent,
 
 QColor ColourOf(LabelColour colour) {
     switch (colour) {
-    case LabelColour::Navy:
-        return kNavy;
-    case LabelColour::Maroon:
-        return kMaroon;
-    case LabelColour::WindowText:
-        break;
+    case LabelColour::Navy: return kNavy;
+    case LabelColour::Maroon: return kMaroon;
+    case LabelColour::WindowText: break;
     }
     return WindowTextColour();
 }
@@ -86,11 +82,10 @@ TFormRevivEvazirirMain::TFormRevivEvazirirMain() {
     BuildMenus();
 
     // Keyboard order: the grid, then the filters.
-    QWidget* order[] = {
-        StringGrid1, CheckTourneyTypeFilter, ComboTourneyType, CheckBuyInFilter,  EditBuyIn1,     EditBuyIn2,
-        ComboCoin,   CheckFromDateFilter,    DateTimePicker1,  CheckToDateFilter, DateTimePicker2};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    QWidget* order[] = {StringGrid1,      CheckTourneyTypeFilter, ComboTourneyType,    CheckBuyInFilter,
+                        EditBuyIn1,       EditBuyIn2,             ComboCoin,           CheckFromDateFilter,
+                        DateTimePicker1,  CheckToDateFilter,      DateTimePicker2};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     qApp->installEventFilter(this);
 
     // Designed at 632 x 472, centred on the screen when first shown.
@@ -176,7 +171,7 @@ void TFormRevivEvazirirMain::BuildFilters() {
     grid->setRowStretch(5, 1);
 
     for (QWidget* w : std::initializer_list<QWidget*>{ComboTourneyType, EditBuyIn1, EditBuyIn2, ComboCoin,
-                                                      DateTimePicker1, DateTimePicker2})
+                                                       DateTimePicker1, DateTimePicker2})
         w->setEnabled(false);
 
     CheckTourneyTypeFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckTourneyTypeFilterClick(); }); };
@@ -198,11 +193,10 @@ void TFormRevivEvazirirMain::BuildStatistics() {
     grid->setVerticalSpacing(2);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 
-    const char* captions[9] = {
-        "Total Buy-Ins:", "Total Gains:",  "Net Gains:", "In The Money:",   "Return On Investment:",
-        "Games played:",  "Hours played:", "Hourly $:",  "ITM from Bubble:"};
-    TLabel** captionLabels[9] = {&Label9, &Label10, &Label11, &Label4, &Label7,
-                                 &Label8, &Label12, &Label13, &Label14};
+    const char* captions[9] = {"Total Buy-Ins:", "Total Gains:",   "Net Gains:",     "In The Money:",
+                               "Return On Investment:", "Games played:", "Hours played:", "Hourly $:",
+                               "ITM from Bubble:"};
+    TLabel** captionLabels[9] = {&Label9, &Label10, &Label11, &Label4, &Label7, &Label8, &Label12, &Label13, &Label14};
     TLabel** valueLabels[9] = {&LabelBuyIns, &LabelROI,   &LabelNetGains, &LabelITM,          &LabelROI,
                                &LabelGames,  &LabelHours, &LabelHourly,   &LabelITMFromBubble};
     valueLabels[1] = &LabelTotalGains;
@@ -298,26 +292,18 @@ void TFormRevivEvazirirMain::ApplyFilters() {
     emit ViewRebuilt();
 }
 
-void TFormRevivEvazirirMain::UpdateStatistics() {
-    ShowStatistics(ComputeStatistics(ViewTable));
-}
+void TFormRevivEvazirirMain::UpdateStatistics() { ShowStatistics(ComputeStatistics(ViewTable)); }
 
 void TFormRevivEvazirirMain::ShowStatistics(const Statistics& s) {
-    const std::pair<TLabel*, const StatLabel*> labels[] = {{LabelBuyIns, &s.buyIns},
-                                                           {LabelTotalGains, &s.totalGains},
-                                                           {LabelNetGains, &s.netGains},
-                                                           {LabelITM, &s.itm},
-                                                           {LabelROI, &s.roi},
-                                                           {LabelGames, &s.games},
-                                                           {LabelHours, &s.hours},
-                                                           {LabelHourly, &s.hourly},
-                                                           {LabelITMFromBubble, &s.itmFromBubble}};
+    const std::pair<TLabel*, const StatLabel*> labels[] = {
+        {LabelBuyIns, &s.buyIns}, {LabelTotalGains, &s.totalGains}, {LabelNetGains, &s.netGains},
+        {LabelITM, &s.itm},       {LabelROI, &s.roi},               {LabelGames, &s.games},
+        {LabelHours, &s.hours},   {LabelHourly, &s.hourly},         {LabelITMFromBubble, &s.itmFromBubble}};
     for (auto& [label, value] : labels) {
         label->SetCaption(value->text);
         label->SetTextColour(ColourOf(value->colour));
     }
-    for (int place = 1; place <= 9; ++place)
-        PlaceLabel(place)->SetCaption(s.places[place - 1]);
+    for (int place = 1; place <= 9; ++place) PlaceLabel(place)->SetCaption(s.places[place - 1]);
 }
 
 TLabel* TFormRevivEvazirirMain::PlaceLabel(int place) const {
@@ -353,9 +339,7 @@ void TFormRevivEvazirirMain::EditBuyIn1Change(TEdit* sender) {
     if (CheckBuyInText(sender)) ApplyFilters();
 }
 
-void TFormRevivEvazirirMain::ComboTourneyTypeChange() {
-    ApplyFilters();
-}
+void TFormRevivEvazirirMain::ComboTourneyTypeChange() { ApplyFilters(); }
 
 bool TFormRevivEvazirirMain::CheckBuyInText(TEdit* edit) {
     if (FirstForbiddenChar(edit->Text(), true, CurrentLocale().decimalSeparator) >= 0) {
@@ -370,17 +354,11 @@ bool TFormRevivEvazirirMain::CheckBuyInText(TEdit* edit) {
 
 // --- Menus ---
 
-void TFormRevivEvazirirMain::Exit1Click() {
-    close();
-}
+void TFormRevivEvazirirMain::Exit1Click() { close(); }
 
-void TFormRevivEvazirirMain::About1Click() {
-    ShowModal(*FormAbout);
-}
+void TFormRevivEvazirirMain::About1Click() { ShowModal(*FormAbout); }
 
-void TFormRevivEvazirirMain::Results1Click() {
-    ShowResults(this);
-}
+void TFormRevivEvazirirMain::Results1Click() { ShowResults(this); }
 
 // The reports copy what the window shows: the filter controls and the statistics labels' texts.
 ReportInput TFormRevivEvazirirMain::ShownStatistics() const {
@@ -395,9 +373,7 @@ ReportInput TFormRevivEvazirirMain::ShownStatistics() const {
     return input;
 }
 
-void TFormRevivEvazirirMain::Copystatistics1Click() {
-    PutClipboardText(StatisticsReport(ShownStatistics()));
-}
+void TFormRevivEvazirirMain::Copystatistics1Click() { PutClipboardText(StatisticsReport(ShownStatistics())); }
 
 void TFormRevivEvazirirMain::Copyalldata1Click() {
     // The statistics part is built here again rather than read back from the clipboard, so that
@@ -421,8 +397,7 @@ void TFormRevivEvazirirMain::OpenContextMenu(const QPoint& posInView, bool fromK
     const QPoint mousePos = fromKeyboard ? QPoint(-1, -1) : posInView;
     Guarded([&] { StringGrid1ContextPopup(mousePos, handled); });
     if (handled) return;
-    const QPoint at =
-        fromKeyboard ? StringGrid1->mapToGlobal(QPoint(0, 0)) : StringGrid1->mapToGlobal(posInView);
+    const QPoint at = fromKeyboard ? StringGrid1->mapToGlobal(QPoint(0, 0)) : StringGrid1->mapToGlobal(posInView);
     PopupMenu1->popup(at);
 }
 
@@ -490,9 +465,7 @@ void TFormRevivEvazirirMain::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
-void TFormRevivEvazirirMain::FormClose(bool& /*canClose*/) {
-    WriteSettings();
-}
+void TFormRevivEvazirirMain::FormClose(bool& /*canClose*/) { WriteSettings(); }
 
 void TFormRevivEvazirirMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
