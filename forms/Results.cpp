@@ -325,9 +325,14 @@ void TFormResults::DrawLine() {
                 const QDateTime from = QDateTime::fromMSecsSinceEpoch(qint64(at(0).x()), Qt::UTC).addDays(-1);
                 const QDateTime to =
                     QDateTime::fromMSecsSinceEpoch(qint64(at(int(all.size()) - 1).x()), Qt::UTC).addDays(1);
-                static_cast<QDateTimeAxis*>(x.first())->setRange(from, to);
+                auto* dates = static_cast<QDateTimeAxis*>(x.first());
+                dates->setRange(from, to);
+                // A date label is long: as many as the width holds without eliding them.
+                dates->setTickCount(std::clamp(drawnColumns_ / 130, 2, 10));
             } else {
-                static_cast<QValueAxis*>(x.first())->setRange(byDate ? 0 : 0, qreal(all.size()));
+                auto* counts = static_cast<QValueAxis*>(x.first());
+                counts->setRange(0, qreal(all.size()));
+                counts->applyNiceNumbers();
             }
         }
     }

@@ -44,6 +44,8 @@ class TFormResults : public QWidget {
     // What each tab's Ctrl+C does.
     void CopyShownTab();
     void SaveImage(const QString& fileName);
+    // The chosen currency's line, its axes and its downswing, drawn again.
+    void ShowGraph();
     QImage GraphImage() const;
     // The rows as the table shows them now.
     const std::vector<BreakdownRow>& ShownBreakdown() const { return shownRows_; }
@@ -58,7 +60,6 @@ class TFormResults : public QWidget {
     QWidget* BuildGraph();
     QWidget* BuildBreakdown();
     QWidget* BuildConfidence();
-    void ShowGraph();
     void DrawLine();
     void ShowBreakdown();
     void FillBreakdownTable();
