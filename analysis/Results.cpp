@@ -353,12 +353,14 @@ std::vector<CurrencyCount> ViewCurrencies(const TStringGrid& view) {
 
 AnsiString MixedCurrenciesText(const TStringGrid& view) {
     // Counted without keeping each entry's currency: this runs at every rebuild of the main window.
+    // A Buy-in cell like the one before has its currency: most rows are read no further.
     std::vector<std::string_view> seen;
-    std::string_view last;
+    std::string_view lastCell;
     for (int r = 1; r <= EntryCount(view); ++r) {
-        const std::string_view currency = RowCurrency(view, r);
-        if (!seen.empty() && currency == last) continue;
-        last = currency;
+        const std::string_view cell = view.Cell(ColBuyIn, r);
+        if (r > 1 && cell == lastCell) continue;
+        lastCell = cell;
+        const std::string_view currency = CurrencyOfBuyIn(cell);
         if (std::find(seen.begin(), seen.end(), currency) == seen.end()) seen.push_back(currency);
     }
     if (seen.size() < 2) return {};

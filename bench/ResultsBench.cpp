@@ -5,6 +5,7 @@
 #include "analysis/Results.h"
 #include "analysis/Statistics.h"
 #include "app/Startup.h"
+#include "forms/Backer.h"
 #include "forms/PokerMain.h"
 #include "forms/Results.h"
 #include "platform/core/RowMemory.h"

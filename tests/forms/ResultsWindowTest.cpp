@@ -184,3 +184,22 @@ TEST_F(ResultsWindowTest, StatusLineShowsOnlyWhileTheViewMixesCurrencies) {
 }
 
 } // namespace
+
+namespace {
+TEST_F(ResultsWindowTest, SaveImageWritesAPngOrSaysWhyNot) {
+    WriteEntries({kA, kB});
+    Start();
+    TFormResults* w = OpenWithKeyboard();
+    const QString saved = folder.filePath("graph.png");
+    w->SaveImage(saved);
+    QImage image(saved, "PNG");
+    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), w->ChartView->size());
+    try {
+        w->SaveImage(folder.filePath("missing/graph.png"));
+        ADD_FAILURE() << "a failed save was not reported";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message().rfind("Unable to write to ", 0), 0u) << e.Message();
+    }
+}
+} // namespace
