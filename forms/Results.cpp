@@ -332,7 +332,13 @@ void TFormResults::DrawLine() {
             } else {
                 auto* counts = static_cast<QValueAxis*>(x.first());
                 counts->setRange(0, qreal(all.size()));
-                counts->applyNiceNumbers();
+                // Ticks at round counts, the axis ending at the last tournament.
+                double step = 1;
+                while (all.size() / step > 6)
+                    step *= (QString::number(step)[0] == QLatin1Char('2')) ? 2.5 : 2;
+                counts->setTickType(QValueAxis::TicksDynamic);
+                counts->setTickAnchor(0);
+                counts->setTickInterval(step);
             }
         }
     }
