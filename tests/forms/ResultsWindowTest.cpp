@@ -10,9 +10,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineSeries>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -201,5 +203,21 @@ TEST_F(ResultsWindowTest, SaveImageWritesAPngOrSaysWhyNot) {
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message().rfind("Unable to write to ", 0), 0u) << e.Message();
     }
+}
+} // namespace
+
+namespace {
+TEST_F(ResultsWindowTest, HoveringTheLineNamesTheTournamentThere) {
+    WriteEntries({kB, kA}); // stored out of date order: the line runs by date
+    Start();
+    TFormResults* w = OpenWithKeyboard();
+    auto* line = qobject_cast<QLineSeries*>(w->ChartView->chart()->series().value(0));
+    ASSERT_NE(line, nullptr);
+    emit line->hovered(QPointF(1.2, 19), true);
+    EXPECT_EQ(QToolTip::text(),
+              "Tournament 1\nDate: 7/1/2006\nType: Sit and Go\nBuy-in: 10 + 1 US$\nPlace: 2\n"
+              "Prize: 30.00\nCumulative net: 19.00 US$");
+    emit line->hovered(QPointF(2, 8), true);
+    EXPECT_NE(QToolTip::text().indexOf("Tournament 2\nDate: 7/2/2006"), -1) << QToolTip::text().toStdString();
 }
 } // namespace
