@@ -210,7 +210,13 @@ Breakdown BreakdownOf(const TStringGrid& view, const CurrencyIndex& index, Group
         if (byText) {
             const std::string_view text = TrimView(view.Cell(column, r));
             if (lastGroup == SIZE_MAX || text != lastText) {
-                lastGroup = groupFor(textGroups, text, [&] { return AnsiString(text); });
+                // A handful of types is the rule: their labels are looked through before any hashing.
+                size_t found = SIZE_MAX;
+                if (groups.size() <= 8)
+                    for (size_t g = 0; g < groups.size() && found == SIZE_MAX; ++g)
+                        if (groups[g].label == text) found = g;
+                lastGroup =
+                    found != SIZE_MAX ? found : groupFor(textGroups, text, [&] { return AnsiString(text); });
                 lastText = text;
             }
         } else {
