@@ -4,6 +4,7 @@
 #include "forms/Backer.h"
 #include "forms/DesignedFont.h"
 #include "forms/Initialize.h"
+#include "forms/Results.h"
 #include "forms/Settings.h"
 #include "platform/core/Locale.h"
 #include "platform/ui/Clipboard.h"
@@ -87,6 +88,11 @@ TFormRevivEvazirirMain::TFormRevivEvazirirMain() {
     panel->addStretch(1);
     panel->addWidget(GroupBox2);
     column->addWidget(Panel1, 0);
+    LabelMixedCurrencies = MakeLabel("", central);
+    LabelMixedCurrencies->setWordWrap(true);
+    LabelMixedCurrencies->setContentsMargins(4, 1, 4, 2);
+    LabelMixedCurrencies->hide();
+    column->addWidget(LabelMixedCurrencies, 0);
     BuildMenus();
 
     // Keyboard order: the grid, then the filters.
@@ -252,6 +258,9 @@ void TFormRevivEvazirirMain::BuildMenus() {
     Copyalldata1 = Edit1->addAction(QStringLiteral("Copy all data"));
     Copyalldata1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+C")));
     Copyalldataandremarks1 = Edit1->addAction(QStringLiteral("Copy all data with remarks"));
+    View1 = MainMenu1->addMenu(QStringLiteral("&View"));
+    Results1 = View1->addAction(QStringLiteral("&Results..."));
+    Results1->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
     Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
     About1 = Help1->addAction(QStringLiteral("&About..."));
     About1->setShortcut(QKeySequence(QStringLiteral("F1")));
@@ -280,6 +289,7 @@ void TFormRevivEvazirirMain::BuildMenus() {
     bind(About1, &TFormRevivEvazirirMain::About1Click);
     bind(OpenDataFolder1, &TFormRevivEvazirirMain::OpenDataFolder1Click);
     bind(ShowDataFolder1, &TFormRevivEvazirirMain::ShowDataFolder1Click);
+    bind(Results1, &TFormRevivEvazirirMain::Results1Click);
     bind(Modify1, &TFormRevivEvazirirMain::Modify1Click);
     bind(Delete1, &TFormRevivEvazirirMain::Delete1Click);
 }
@@ -304,6 +314,9 @@ FilterValues TFormRevivEvazirirMain::CurrentFilters() const {
 void TFormRevivEvazirirMain::ApplyFilters() {
     ::ApplyFilters(Saver->StringGrid1, ViewTable, CurrentFilters());
     UpdateStatistics();
+    const AnsiString mixed = MixedCurrenciesText(ViewTable);
+    LabelMixedCurrencies->SetCaption(mixed);
+    LabelMixedCurrencies->setVisible(!mixed.empty());
     emit ViewRebuilt();
 }
 
@@ -397,6 +410,8 @@ void TFormRevivEvazirirMain::ShowDataFolder1Click() {
                         FromUnicode(QDir::toNativeSeparators(DataFolder)).value_or(DataFolder.toStdString()));
 }
 
+void TFormRevivEvazirirMain::Results1Click() { ShowResults(this); }
+
 // The reports copy what the window shows: the filter controls and the statistics labels' texts.
 ReportInput TFormRevivEvazirirMain::ShownStatistics() const {
     ReportInput input;
@@ -487,7 +502,7 @@ QAction* TFormRevivEvazirirMain::ShortcutAction(const QKeySequence& key, QWidget
     if (inGrid)
         for (QAction* a : {Modify1, Delete1})
             if (a->shortcut() == key) return a;
-    for (QAction* a : {Addtournament1, Copystatistics1, Copyalldata1, About1})
+    for (QAction* a : {Addtournament1, Copystatistics1, Copyalldata1, Results1, About1})
         if (a->shortcut() == key) return a;
     return nullptr;
 }

@@ -50,10 +50,13 @@ class TFormRevivEvazirirMain : public QMainWindow {
     TLabel *Label1st, *Label2nd, *Label3rd, *Label4th, *Label5th, *Label6th, *Label7th, *Label8th, *Label9th;
 
     QMenuBar* MainMenu1;
-    QMenu *File1, *Edit1, *Help1;
+    QMenu *File1, *Edit1, *View1, *Help1;
     QAction *Addtournament1, *N1, *Exit1, *Copystatistics1, *Copyalldata1, *Copyalldataandremarks1, *About1;
     QAction *Exporttocsv1, *Importfromcsv1;
     QAction *OpenDataFolder1, *ShowDataFolder1, *N2; // the data folder's items, before Exit
+    QAction* Results1;
+    // Under the panel while the view mixes currencies, hidden otherwise.
+    TLabel* LabelMixedCurrencies;
     QMenu* PopupMenu1;
     QAction *Modify1, *Delete1;
 
@@ -92,6 +95,7 @@ class TFormRevivEvazirirMain : public QMainWindow {
     void About1Click();
     void OpenDataFolder1Click();
     void ShowDataFolder1Click();
+    void Results1Click();
     void StringGrid1ContextPopup(const QPoint& mousePos, bool& handled);
 
     // The view row that modify and delete act on: the entry the context menu was opened on, at the row

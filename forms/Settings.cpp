@@ -3,6 +3,7 @@
 #include "forms/Adder.h"
 #include "forms/AdderCur.h"
 #include "forms/PokerMain.h"
+#include "forms/Results.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/WindowFrame.h"
@@ -94,6 +95,7 @@ void ReadSettings() {
     const TIniFile ini = ReadAtStartUp(kSettingsFile, [] { return TIniFile(kSettingsFile); });
     ShowSettings(LoadSettings(ini));
     PlaceMainWindow(ini);
+    ReadResultsWindowSettings(ini);
 
     ReadList(kTypesFile, FormAdder->Memo1);
     ReadList(kCurrenciesFile, FormAddCurrencyStrings->Memo1);
@@ -108,7 +110,8 @@ void ReadSettings() {
 
 void WriteSettings() {
     TIniFile ini = OpenSettingsForWriting();
-    StoreSettings(ini, GatheredSettings(), [] {
+    StoreSettings(ini, GatheredSettings(), [&ini] {
+        WriteResultsWindowSettings(ini); // after the main window's place, before the lists
         WriteListFile(kTypesFile, FormAdder->Memo1->Text());
         WriteListFile(kCurrenciesFile, FormAddCurrencyStrings->Memo1->Text());
     });

@@ -374,6 +374,7 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
         {Main()->Copyalldata1, "Copy all data", "Ctrl+Alt+C"},
         {Main()->Copyalldataandremarks1, "Copy all data with remarks", ""},
         {Main()->About1, "&About...", "F1"},
+        {Main()->Results1, "&Results...", "Ctrl+R"},
         {Main()->Modify1, "&Modify...", "Ctrl+M"},
         {Main()->Delete1, "&Delete", "Del"},
     };
@@ -384,7 +385,7 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
     QStringList menus;
     for (QAction* a : Main()->MainMenu1->actions())
         menus << a->text();
-    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&Help"}));
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Help"}));
 }
 
 TEST_F(MainWindowTest, MenuShortcutsComeBeforeTheFocusedField) {

@@ -1,0 +1,586 @@
+#include "analysis/Results.h"
+#include "platform/core/Convert.h"
+#include "platform/core/DateTime.h"
+#include "records/Currency.h"
+#include "records/EntryTable.h"
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+const char* const GroupingNames[GroupingCount] = {"Type", "Buy-in", "Month", "Year", "Weekday"};
+const char* const BreakdownTitles[BreakdownColumnCount] = {
+    "Group", "Currency", "Games", "Buy-ins", "Gains", "Net", "ROI %", "ITM %", "Hours", "Hourly", "Wins"};
+
+namespace {
+constexpr double kZ = 1.96;
+const char kPlusMinus = '\xB1'; // ± in Windows-1252
+
+// The currency of every entry of the view, as an index into the currencies in their shown order.
+struct CurrencyIndex {
+    std::vector<CurrencyCount> currencies;
+    std::vector<uint32_t> ofRow; // view row r at r - 1
+};
+
+CurrencyIndex IndexCurrencies(const TStringGrid& view) {
+    CurrencyIndex index;
+    const int count = std::max(0, EntryCount(view));
+    index.ofRow.resize(size_t(count));
+    std::vector<CurrencyCount> found;
+    uint32_t last = 0;
+    for (int r = 1; r <= count; ++r) {
+        const std::string_view currency = RowCurrency(view, r);
+        // Neighbouring entries mostly share their currency; the list of currencies is short.
+        if (found.empty() || found[last].currency != currency) {
+            auto it = std::find_if(found.begin(), found.end(),
+                                   [&](const CurrencyCount& c) { return c.currency == currency; });
+            if (it == found.end()) it = found.insert(found.end(), CurrencyCount{AnsiString(currency), 0});
+            last = uint32_t(it - found.begin());
+        }
+        ++found[last].entries;
+        index.ofRow[size_t(r - 1)] = last;
+    }
+    std::vector<uint32_t> order(found.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        if (found[a].entries != found[b].entries) return found[a].entries > found[b].entries;
+        return found[a].currency < found[b].currency;
+    });
+    std::vector<uint32_t> place(found.size());
+    for (uint32_t i = 0; i < order.size(); ++i) {
+        place[order[i]] = i;
+        index.currencies.push_back(found[order[i]]);
+    }
+    for (uint32_t& c : index.ofRow)
+        c = place[c];
+    return index;
+}
+
+// The entry's date, or nothing when its packed date names no valid date.
+std::optional<QDate> EntryDate(const EntryRecord& e) {
+    const auto value = FileDateToDateTime(int32_t(e.counts.packedDate));
+    if (!value) return std::nullopt;
+    return value->date;
+}
+
+double Cost(const EntryRecord& e) {
+    return e.amounts.buyInValue + e.amounts.buyInRake;
+}
+bool InTheMoney(const EntryRecord& e) {
+    return e.counts.placeFinished <= e.counts.itmPlaces;
+}
+
+AnsiString IntText(int64_t value) {
+    char buf[24];
+    return AnsiString(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+}
+
+// An integer with thousands grouped, for sentences: "1,870" (or "1.870" where the comma is decimal).
+AnsiString GroupedText(int64_t value, char decimalSeparator) {
+    const char group = decimalSeparator == ',' ? '.' : ',';
+    AnsiString digits = IntText(value < 0 ? -value : value), text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += group;
+        text += digits[i];
+    }
+    return value < 0 ? "-" + text : text;
+}
+
+AnsiString Plural(int64_t n, const char* one, const char* many, char decimalSeparator) {
+    return GroupedText(n, decimalSeparator) + " " + (n == 1 ? one : many);
+}
+
+AnsiString Percent(double fraction, char sep) {
+    return FixedText(fraction * 100, 1, sep) + " %";
+}
+
+// --- Series ---
+
+std::vector<CumulativeSeries> SeriesOf(const TStringGrid& view, const CurrencyIndex& index) {
+    std::vector<CumulativeSeries> all(index.currencies.size());
+    for (size_t c = 0; c < all.size(); ++c) {
+        all[c].currency = index.currencies[c].currency;
+        all[c].points.reserve(size_t(index.currencies[c].entries));
+    }
+    int32_t lastPacked = 0, lastDay = -1;
+    for (int r = 1; r <= int(index.ofRow.size()); ++r) {
+        const EntryRecord& e = *RecordOf(view, r);
+        CumulativeSeries& s = all[index.ofRow[size_t(r - 1)]];
+        const int32_t packed = int32_t(e.counts.packedDate);
+        if (lastDay < 0 || packed != lastPacked) {
+            const auto date = EntryDate(e);
+            lastPacked = packed;
+            lastDay = date ? int32_t(date->toJulianDay()) : 0;
+            if (!date) lastDay = -1;
+        }
+        if (lastDay < 0) {
+            ++s.undated;
+            continue;
+        }
+        s.points.push_back({r, lastDay, e.amounts.prize - Cost(e)}); // the net for now, summed below
+    }
+    for (CumulativeSeries& s : all) {
+        auto byDay = [](const SeriesPoint& a, const SeriesPoint& b) { return a.day < b.day; };
+        // A history is mostly kept in date order already.
+        if (!std::is_sorted(s.points.begin(), s.points.end(), byDay))
+            std::stable_sort(s.points.begin(), s.points.end(), byDay);
+        double sum = 0;
+        for (SeriesPoint& p : s.points)
+            p.cumulative = sum += p.cumulative;
+    }
+    return all;
+}
+
+// --- Breakdown ---
+
+struct Sums {
+    int64_t games = 0, itm = 0, wins = 0;
+    double cost = 0, prize = 0, minutes = 0;
+    void Add(const EntryRecord& e) {
+        ++games;
+        if (InTheMoney(e)) ++itm;
+        if (e.counts.placeFinished == 1) ++wins;
+        cost += Cost(e);
+        prize += e.amounts.prize;
+        minutes += e.amounts.minutes;
+    }
+};
+
+BreakdownRow RowOf(AnsiString group, const AnsiString& currency, const Sums& s) {
+    BreakdownRow row;
+    row.group = std::move(group);
+    row.currency = currency;
+    row.games = s.games;
+    row.buyIns = s.cost;
+    row.gains = s.prize;
+    row.net = s.prize - s.cost;
+    if (s.cost != 0) row.roi = row.net / s.cost * 100;
+    row.itm = s.games ? double(s.itm) * 100 / double(s.games) : 0;
+    row.hours = s.minutes / 60;
+    if (row.hours != 0) row.hourly = row.net / row.hours;
+    row.wins = s.wins;
+    return row;
+}
+
+struct Group {
+    AnsiString label;
+    int64_t key = 0;        // the time order of a date group
+    std::vector<Sums> sums; // per currency
+};
+
+AnsiString DateGroupLabel(Grouping grouping, int64_t key) {
+    static const char* const days[7] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                        "Friday", "Saturday", "Sunday"};
+    char buf[16];
+    switch (grouping) {
+    case Grouping::Month:
+        std::snprintf(buf, sizeof buf, "%04d-%02d", int(key / 12), int(key % 12) + 1);
+        return buf;
+    case Grouping::Year:
+        return IntText(key);
+    default:
+        return days[key - 1];
+    }
+}
+
+Breakdown BreakdownOf(const TStringGrid& view, const CurrencyIndex& index, Grouping grouping) {
+    const size_t currencies = index.currencies.size();
+    Breakdown result;
+    std::vector<Group> groups;
+    std::unordered_map<std::string_view, size_t> textGroups; // views into the cells, valid during the walk
+    std::unordered_map<int64_t, size_t> dateGroups;
+    std::vector<Sums> totals(currencies);
+    const bool byText = grouping == Grouping::Type || grouping == Grouping::BuyIn;
+    const int column = grouping == Grouping::Type ? ColType : ColBuyIn;
+    std::string_view lastText;
+    int64_t lastKey = -1;
+    int32_t lastPacked = 0;
+    size_t lastGroup = SIZE_MAX;
+    auto groupFor = [&](auto& map, auto key, auto label) {
+        auto [it, added] = map.try_emplace(key, groups.size());
+        if (added) groups.push_back({label(), 0, std::vector<Sums>(currencies)});
+        return it->second;
+    };
+    for (int r = 1; r <= int(index.ofRow.size()); ++r) {
+        const EntryRecord& e = *RecordOf(view, r);
+        const uint32_t c = index.ofRow[size_t(r - 1)];
+        totals[c].Add(e);
+        if (byText) {
+            const std::string_view text = TrimView(view.Cell(column, r));
+            if (lastGroup == SIZE_MAX || text != lastText) {
+                // A handful of types is the rule: their labels are looked through before any hashing.
+                size_t found = SIZE_MAX;
+                if (groups.size() <= 8)
+                    for (size_t g = 0; g < groups.size() && found == SIZE_MAX; ++g)
+                        if (groups[g].label == text) found = g;
+                lastGroup =
+                    found != SIZE_MAX ? found : groupFor(textGroups, text, [&] { return AnsiString(text); });
+                lastText = text;
+            }
+        } else {
+            const int32_t packed = int32_t(e.counts.packedDate);
+            if (lastGroup == SIZE_MAX || lastKey < 0 || packed != lastPacked) {
+                lastPacked = packed;
+                const auto date = EntryDate(e);
+                if (!date) {
+                    lastKey = -1;
+                    lastGroup = SIZE_MAX;
+                } else {
+                    lastKey = grouping == Grouping::Month  ? int64_t(date->year()) * 12 + date->month() - 1
+                              : grouping == Grouping::Year ? date->year()
+                                                           : date->dayOfWeek();
+                    lastGroup =
+                        groupFor(dateGroups, lastKey, [&] { return DateGroupLabel(grouping, lastKey); });
+                    groups[lastGroup].key = lastKey;
+                }
+            }
+            if (lastKey < 0) {
+                ++result.undated;
+                continue;
+            }
+        }
+        groups[lastGroup].sums[c].Add(e);
+    }
+
+    std::vector<size_t> groupOrder(groups.size());
+    for (size_t i = 0; i < groupOrder.size(); ++i)
+        groupOrder[i] = i;
+    std::sort(groupOrder.begin(), groupOrder.end(), [&](size_t a, size_t b) {
+        return byText ? groups[a].label < groups[b].label : groups[a].key < groups[b].key;
+    });
+    std::vector<size_t> byName(currencies);
+    for (size_t i = 0; i < currencies; ++i)
+        byName[i] = i;
+    std::sort(byName.begin(), byName.end(), [&](size_t a, size_t b) {
+        return index.currencies[a].currency < index.currencies[b].currency;
+    });
+    int order = 0;
+    for (size_t g : groupOrder) {
+        for (size_t c : byName) {
+            if (groups[g].sums[c].games == 0) continue;
+            result.rows.push_back(RowOf(groups[g].label, index.currencies[c].currency, groups[g].sums[c]));
+            result.rows.back().order = order;
+        }
+        ++order;
+    }
+    for (size_t c : byName) {
+        result.rows.push_back(RowOf("Total", index.currencies[c].currency, totals[c]));
+        result.rows.back().total = true;
+        result.rows.back().order = order;
+    }
+    return result;
+}
+
+// A column's number, or nothing for a text column or an empty value.
+std::optional<double> NumberOf(const BreakdownRow& row, int column) {
+    switch (column) {
+    case BcGames:
+        return double(row.games);
+    case BcBuyIns:
+        return row.buyIns;
+    case BcGains:
+        return row.gains;
+    case BcNet:
+        return row.net;
+    case BcRoi:
+        return row.roi;
+    case BcItm:
+        return row.itm;
+    case BcHours:
+        return row.hours;
+    case BcHourly:
+        return row.hourly;
+    case BcWins:
+        return double(row.wins);
+    default:
+        return std::nullopt;
+    }
+}
+
+// --- Confidence ---
+
+std::vector<Confidence> ConfidenceOf(const TStringGrid& view, const CurrencyIndex& index) {
+    std::vector<Confidence> blocks(index.currencies.size());
+    std::vector<int64_t> itm(blocks.size());
+    for (size_t c = 0; c < blocks.size(); ++c)
+        blocks[c].currency = index.currencies[c].currency;
+    for (int r = 1; r <= int(index.ofRow.size()); ++r) {
+        const EntryRecord& e = *RecordOf(view, r);
+        const uint32_t c = index.ofRow[size_t(r - 1)];
+        ++blocks[c].n;
+        blocks[c].cost += Cost(e);
+        blocks[c].prize += e.amounts.prize;
+        if (InTheMoney(e)) ++itm[c];
+    }
+    std::vector<double> squares(blocks.size());
+    for (size_t c = 0; c < blocks.size(); ++c)
+        if (blocks[c].cost != 0) blocks[c].roi = blocks[c].prize / blocks[c].cost - 1;
+    // The residuals need the ratio first: a second walk.
+    for (int r = 1; r <= int(index.ofRow.size()); ++r) {
+        const uint32_t c = index.ofRow[size_t(r - 1)];
+        if (!blocks[c].roi) continue;
+        const EntryRecord& e = *RecordOf(view, r);
+        const double residual = e.amounts.prize - (*blocks[c].roi + 1) * Cost(e);
+        squares[c] += residual * residual;
+    }
+    for (size_t c = 0; c < blocks.size(); ++c) {
+        Confidence& b = blocks[c];
+        const Interval wilson = WilsonInterval(itm[c], b.n);
+        b.itmShare = double(itm[c]) / double(b.n);
+        b.itmLow = wilson.low;
+        b.itmHigh = wilson.high;
+        if (b.n < 2 || !b.roi) continue;
+        const double n = double(b.n);
+        b.se = std::sqrt(n / (n - 1) * squares[c]) / b.cost;
+        b.roiLow = *b.roi - kZ * *b.se;
+        b.roiHigh = *b.roi + kZ * *b.se;
+        b.needed = TournamentsNeeded(b.n, *b.se);
+    }
+    return blocks;
+}
+} // namespace
+
+// --- Public ---
+
+AnsiString FixedText(double value, int decimals, char decimalSeparator) {
+    AnsiString text = FormatFixed(value, decimals);
+    // No "-0.0" for a value that rounds to zero.
+    if (!text.empty() && text[0] == '-' && text.find_first_not_of("-0.") == AnsiString::npos)
+        text.erase(0, 1);
+    if (decimalSeparator != '.') std::replace(text.begin(), text.end(), '.', decimalSeparator);
+    return text;
+}
+
+std::vector<CurrencyCount> ViewCurrencies(const TStringGrid& view) {
+    return IndexCurrencies(view).currencies;
+}
+
+AnsiString MixedCurrenciesText(const TStringGrid& view) {
+    // Counted without keeping each entry's currency: this runs at every rebuild of the main window.
+    // A Buy-in cell like the one before has its currency: most rows are read no further.
+    std::vector<std::string_view> seen;
+    std::string_view lastCell;
+    for (int r = 1; r <= EntryCount(view); ++r) {
+        const std::string_view cell = view.Cell(ColBuyIn, r);
+        if (r > 1 && cell == lastCell) continue;
+        lastCell = cell;
+        const std::string_view currency = CurrencyOfBuyIn(cell);
+        if (std::find(seen.begin(), seen.end(), currency) == seen.end()) seen.push_back(currency);
+    }
+    if (seen.size() < 2) return {};
+    return "This view mixes " + IntText(int64_t(seen.size())) +
+           " currencies: the totals above add them together. View > Results shows each apart.";
+}
+
+std::vector<CumulativeSeries> ComputeSeries(const TStringGrid& view) {
+    return SeriesOf(view, IndexCurrencies(view));
+}
+
+Downswing LargestDownswing(const std::vector<SeriesPoint>& points) {
+    Downswing best;
+    double peakValue = 0;
+    int peak = -1;
+    for (int i = 0; i < int(points.size()); ++i) {
+        const double value = points[size_t(i)].cumulative;
+        if (value > peakValue) {
+            peakValue = value;
+            peak = i;
+        } else if (value - peakValue < best.amount) {
+            best = {value - peakValue, peak, i};
+        }
+    }
+    return best;
+}
+
+AnsiString DownswingText(const CumulativeSeries& series, const Downswing& d, char sep) {
+    if (d.trough < 0) return "Largest downswing: none";
+    auto dateOf = [&](int point) {
+        return DateToStr(QDate::fromJulianDay(series.points[size_t(point)].day));
+    };
+    return "Largest downswing: " + FixedText(d.amount, 2, sep) + " " + series.currency + " over " +
+           Plural(d.Tournaments(), "tournament", "tournaments", sep) + ", " + dateOf(std::max(d.peak, 0)) +
+           " to " + dateOf(d.trough);
+}
+
+std::vector<int32_t> DecimatedPoints(const std::vector<SeriesPoint>& points, bool byDate, int columns) {
+    std::vector<int32_t> kept;
+    const int32_t count = int32_t(points.size());
+    if (count == 0) return kept;
+    columns = std::max(columns, 1);
+    auto x = [&](int32_t i) { return byDate ? double(points[size_t(i)].day) : double(i + 1); };
+    const double x0 = x(0), span = x(count - 1) - x0;
+    auto columnOf = [&](int32_t i) {
+        return span <= 0 ? 0 : std::min(columns - 1, int((x(i) - x0) / span * columns));
+    };
+    int32_t first = 0, low = 0, high = 0;
+    int column = columnOf(0);
+    auto flush = [&](int32_t last) {
+        int32_t four[4] = {first, low, high, last};
+        std::sort(four, four + 4);
+        for (int32_t i : four)
+            if (kept.empty() || kept.back() != i) kept.push_back(i);
+    };
+    for (int32_t i = 1; i < count; ++i) {
+        const int c = columnOf(i);
+        if (c != column) {
+            flush(i - 1);
+            column = c;
+            first = low = high = i;
+            continue;
+        }
+        if (points[size_t(i)].cumulative < points[size_t(low)].cumulative) low = i;
+        if (points[size_t(i)].cumulative > points[size_t(high)].cumulative) high = i;
+    }
+    flush(count - 1);
+    return kept;
+}
+
+Breakdown ComputeBreakdown(const TStringGrid& view, Grouping grouping) {
+    return BreakdownOf(view, IndexCurrencies(view), grouping);
+}
+
+void SortBreakdown(std::vector<BreakdownRow>& rows, int column, bool ascending) {
+    const bool numeric = column != BcGroup && column != BcCurrency;
+    auto text = [&](const BreakdownRow& r) -> const AnsiString& {
+        return column == BcGroup ? r.group : r.currency;
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const BreakdownRow& a, const BreakdownRow& b) {
+        if (a.total != b.total) return b.total;
+        int cmp = 0;
+        if (numeric) {
+            const auto x = NumberOf(a, column), y = NumberOf(b, column);
+            cmp = (x < y) ? -1 : (y < x) ? 1 : 0; // an empty value is below every number
+        } else {
+            cmp = text(a).compare(text(b));
+            cmp = cmp < 0 ? -1 : cmp > 0 ? 1 : 0;
+        }
+        if (cmp != 0) return ascending ? cmp < 0 : cmp > 0;
+        if (a.order != b.order) return a.order < b.order;
+        return a.currency < b.currency;
+    });
+}
+
+AnsiString BreakdownCell(const BreakdownRow& row, int column, char sep) {
+    auto optional = [&](const std::optional<double>& v, int decimals) {
+        return v ? FixedText(*v, decimals, sep) : AnsiString();
+    };
+    switch (column) {
+    case BcGroup:
+        return row.group;
+    case BcCurrency:
+        return row.currency;
+    case BcGames:
+        return IntText(row.games);
+    case BcBuyIns:
+        return FixedText(row.buyIns, 2, sep);
+    case BcGains:
+        return FixedText(row.gains, 2, sep);
+    case BcNet:
+        return FixedText(row.net, 2, sep);
+    case BcRoi:
+        return optional(row.roi, 1);
+    case BcItm:
+        return FixedText(row.itm, 1, sep);
+    case BcHours:
+        return FixedText(row.hours, 1, sep);
+    case BcHourly:
+        return optional(row.hourly, 2);
+    case BcWins:
+        return IntText(row.wins);
+    default:
+        return {};
+    }
+}
+
+AnsiString BreakdownCopyText(const std::vector<BreakdownRow>& rows, char sep) {
+    AnsiString text;
+    for (int c = 0; c < BreakdownColumnCount; ++c)
+        text += AnsiString(c ? "\t" : "") + BreakdownTitles[c];
+    text += "\r\n";
+    for (const BreakdownRow& row : rows) {
+        for (int c = 0; c < BreakdownColumnCount; ++c) {
+            if (c) text += '\t';
+            text += BreakdownCell(row, c, sep);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::vector<Confidence> ComputeConfidence(const TStringGrid& view) {
+    return ConfidenceOf(view, IndexCurrencies(view));
+}
+
+Interval WilsonInterval(int64_t k, int64_t n) {
+    if (n <= 0) return {0, 0};
+    const double nn = double(n), p = double(k) / nn, z2 = kZ * kZ;
+    const double denominator = 1 + z2 / nn;
+    const double centre = (p + z2 / (2 * nn)) / denominator;
+    const double half = kZ / denominator * std::sqrt(p * (1 - p) / nn + z2 / (4 * nn * nn));
+    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+int64_t TournamentsNeeded(int64_t n, double se) {
+    const double exact = double(n) * std::pow(kZ * se / 0.10, 2);
+    // A figure that is whole but for the last bit of rounding is not raised by one.
+    return int64_t(std::ceil(exact * (1 - 1e-12)));
+}
+
+AnsiString ConfidenceSentence(const Confidence& c, char sep) {
+    const AnsiString start = "With " + Plural(c.n, "tournament", "tournaments", sep) + " ";
+    if (!c.roi) return start + "and no buy-ins there is no ROI to judge.";
+    const AnsiString roi = "your ROI is " + Percent(*c.roi, sep);
+    if (!c.se) return start + roi + ": one tournament cannot say how sure that is.";
+    const AnsiString plusMinus = roi + " " + kPlusMinus + " " + Percent(kZ * *c.se, sep);
+    AnsiString text;
+    if (*c.roiLow > 0)
+        text = start + plusMinus + ": above breaking even with 95 % confidence.";
+    else if (*c.roiHigh < 0)
+        text = start + plusMinus + ": below breaking even with 95 % confidence.";
+    else
+        text = start + plusMinus + " (95 %): not yet distinguishable from breaking even.";
+    if (!c.AlreadyNarrow())
+        text += " About " + GroupedText(*c.needed, sep) + " tournaments would narrow it to " + kPlusMinus +
+                "10 points.";
+    return text;
+}
+
+std::vector<std::pair<AnsiString, AnsiString>> ConfidenceLines(const Confidence& c, char sep) {
+    auto percent = [&](const std::optional<double>& v) { return v ? Percent(*v, sep) : AnsiString(); };
+    AnsiString needed;
+    if (c.needed) needed = c.AlreadyNarrow() ? AnsiString("already narrower") : IntText(*c.needed);
+    return {
+        {"Currency", c.currency},
+        {"Tournaments", IntText(c.n)},
+        {"ROI", percent(c.roi)},
+        {"Standard error", percent(c.se)},
+        {"ROI 95 % interval",
+         c.se ? Percent(*c.roiLow, sep) + " to " + Percent(*c.roiHigh, sep) : AnsiString()},
+        {"In the money", Percent(c.itmShare, sep)},
+        {"In the money 95 % interval", Percent(c.itmLow, sep) + " to " + Percent(c.itmHigh, sep)},
+        {AnsiString("Tournaments for ") + kPlusMinus + "10 points", needed},
+        {"Summary", ConfidenceSentence(c, sep)},
+    };
+}
+
+AnsiString ConfidenceCopyText(const std::vector<Confidence>& blocks, char sep) {
+    AnsiString text;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (i) text += "\r\n";
+        for (const auto& [label, value] : ConfidenceLines(blocks[i], sep))
+            text += label + ":" + (value.empty() ? AnsiString() : " " + value) + "\r\n";
+    }
+    return text;
+}
+
+Results ComputeResults(const TStringGrid& view, Grouping grouping) {
+    const CurrencyIndex index = IndexCurrencies(view);
+    Results results;
+    results.series = SeriesOf(view, index);
+    results.breakdown = BreakdownOf(view, index, grouping);
+    results.confidence = ConfidenceOf(view, index);
+    results.currencies = index.currencies;
+    return results;
+}

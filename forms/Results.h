@@ -1,0 +1,91 @@
+#pragma once
+// The results window: the view's entries as a graph of the cumulative net, a breakdown by group and
+// how sure the ROI is, each currency apart. It follows the main window's view while it is open.
+#include "analysis/Results.h"
+#include "platform/core/IniFile.h"
+#include <QWidget>
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QLabel;
+class QLineSeries;
+class QPushButton;
+class QScatterSeries;
+class QTableWidget;
+class QTabWidget;
+class QVBoxLayout;
+class TFormRevivEvazirirMain;
+
+class TFormResults : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TFormResults(TFormRevivEvazirirMain* main);
+    ~TFormResults() override;
+
+    QTabWidget* Tabs;
+    // Graph
+    QComboBox* ComboCurrency;
+    QComboBox* ComboAxis; // "Tournaments" or "Date"
+    QPushButton* ButtonSaveImage;
+    QChartView* ChartView;
+    QLabel* LabelDownswing;
+    QLabel* LabelGraphNote;
+    // Breakdown
+    QComboBox* ComboGroupBy;
+    QTableWidget* TableBreakdown;
+    QLabel* LabelBreakdownNote;
+    // Confidence
+    QWidget* ConfidencePage;
+    QVBoxLayout* ConfidenceBlocks;
+
+    // Everything again from the main window's view.
+    void Recompute();
+    // What each tab's Ctrl+C does.
+    void CopyShownTab();
+    void SaveImage(const QString& fileName);
+    // The chosen currency's line, its axes and its downswing, drawn again.
+    void ShowGraph();
+    QImage GraphImage() const;
+    // The rows as the table shows them now.
+    const std::vector<BreakdownRow>& ShownBreakdown() const { return shownRows_; }
+    const Results& Figures() const { return results_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    QWidget* BuildGraph();
+    QWidget* BuildBreakdown();
+    QWidget* BuildConfidence();
+    void DrawLine();
+    void ShowBreakdown();
+    void FillBreakdownTable();
+    void ShowConfidence();
+    void SortBy(int column);
+    void HoverLine(const QPointF& point, bool state);
+    const CumulativeSeries* ChosenSeries() const;
+    bool ByDate() const;
+    Grouping ChosenGrouping() const;
+
+    TFormRevivEvazirirMain* main_;
+    QChart* chart_;
+    QLineSeries* line_;
+    QScatterSeries* downswing_;
+    Results results_;
+    std::vector<BreakdownRow> shownRows_;
+    int sortColumn_ = -1;
+    bool sortAscending_ = true;
+    int drawnColumns_ = 0;
+};
+
+// Opens the window over the main window, or raises it when it is open.
+void ShowResults(TFormRevivEvazirirMain* main);
+// The window once it has been opened, or nullptr.
+TFormResults* ResultsWindow();
+
+// The window's place, size, tab and grouping, read at the start and written at the close.
+void ReadResultsWindowSettings(const TIniFile& ini);
+void WriteResultsWindowSettings(TIniFile& ini);

@@ -1,0 +1,223 @@
+// The results window: opened from the keyboard, following the main window's view, its copies and its
+// place in the settings; and the main window's line about mixed currencies.
+#include "FormsFixture.h"
+#include "forms/Results.h"
+#include "forms/Settings.h"
+#include "platform/ui/Clipboard.h"
+#include "records/EntryTable.h"
+#include <QApplication>
+#include <QChartView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineSeries>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolTip>
+
+namespace {
+
+StoredEntry Stored(const char* date, const char* type, const char* buyIn, double value, double rake,
+                   double prize, QDate played, int placed) {
+    return {{date, type, buyIn, "10", "3", std::to_string(placed), "", "", ""},
+            {value, rake, prize, 60},
+            {DateTimeToFileDate({played, QTime(0, 0)}), 10, 3, placed}};
+}
+
+const StoredEntry kA = Stored("7/1/2006", "Sit and Go", "10 + 1 US$", 10, 1, 30, QDate(2006, 7, 1), 2);
+const StoredEntry kB = Stored("7/2/2006", "Sit and Go", "10 + 1 US$", 10, 1, 0, QDate(2006, 7, 2), 5);
+const StoredEntry kC = Stored("7/3/2006", "Live tournament", "20 + 2 R$", 20, 2, 0, QDate(2006, 7, 3), 7);
+
+class ResultsWindowTest : public FormsTest {
+  protected:
+    TFormRevivEvazirirMain* Main() { return FormRevivEvazirirMain; }
+
+    // Ctrl+R where the focus is: a filter field, as a user would have it.
+    TFormResults* OpenWithKeyboard() {
+        Main()->activateWindow();
+        Main()->EditBuyIn1->setFocus();
+        QTest::keyClick(Main()->EditBuyIn1, Qt::Key_R, Qt::ControlModifier);
+        return ResultsWindow();
+    }
+
+    static void ClickHeading(TFormResults* w, int column) {
+        QHeaderView* h = w->TableBreakdown->horizontalHeader();
+        const QPoint at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // The Total rows' Currency and Games cells, as the table shows them.
+    std::vector<std::string> Totals(TFormResults* w) {
+        std::vector<std::string> totals;
+        QTableWidget* t = w->TableBreakdown;
+        for (int r = 0; r < t->rowCount(); ++r)
+            if (t->item(r, BcGroup)->text() == "Total")
+                totals.push_back(
+                    (t->item(r, BcCurrency)->text() + " " + t->item(r, BcGames)->text()).toStdString());
+        return totals;
+    }
+};
+
+TEST_F(ResultsWindowTest, CtrlROpensTheWindowWhichFollowsFilterChangesAndAdds) {
+    WriteEntries({kA, kB, kC});
+    Start();
+    TFormResults* w = OpenWithKeyboard();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isModal());
+    EXPECT_EQ(w->windowTitle(), "Results");
+    EXPECT_EQ(w->Tabs->tabText(0), "&Graph");
+    EXPECT_EQ(w->Tabs->tabText(1), "&Breakdown");
+    EXPECT_EQ(w->Tabs->tabText(2), "&Confidence");
+    EXPECT_EQ(Totals(w), (std::vector<std::string>{"R$ 1", "US$ 2"}));
+    // The chooser lists the currency with most entries first.
+    ASSERT_EQ(w->ComboCurrency->count(), 2);
+    EXPECT_EQ(w->ComboCurrency->itemText(0), "US$");
+    EXPECT_EQ(w->Figures().series[0].points.size(), 2u);
+
+    // A filter change: only the Sit and Go entries.
+    Main()->CheckTourneyTypeFilter->SetChecked(true);
+    EXPECT_EQ(Totals(w), (std::vector<std::string>{"US$ 2"}));
+    EXPECT_EQ(w->ComboCurrency->count(), 1);
+
+    // An add through the entry dialog.
+    modalSteps.push_back([](QDialog& dialog) {
+        PutFields(static_cast<TFormAddGame&>(dialog), Fields());
+        return ModalResult::OK;
+    });
+    QTest::keyClick(Main()->EditBuyIn1, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Totals(w), (std::vector<std::string>{"US$ 3"}));
+    EXPECT_EQ(w->Figures().series[0].points.size(), 3u);
+
+    // Opening it again raises the same window.
+    EXPECT_EQ(OpenWithKeyboard(), w);
+}
+
+TEST_F(ResultsWindowTest, ClosedWithEscItComputesNothing) {
+    WriteEntries({kA, kB, kC});
+    Start();
+    TFormResults* w = OpenWithKeyboard();
+    w->activateWindow();
+    QTest::keyClick(w->TableBreakdown, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    Main()->CheckTourneyTypeFilter->SetChecked(true);
+    EXPECT_TRUE(w->Figures().currencies.empty());
+    EXPECT_EQ(w->TableBreakdown->rowCount(), 0);
+    EXPECT_EQ(OpenWithKeyboard(), w);
+    EXPECT_EQ(Totals(w), (std::vector<std::string>{"US$ 2"}));
+}
+
+TEST_F(ResultsWindowTest, CtrlCCopiesTheShownTab) {
+    WriteEntries({kA, kC});
+    Start();
+    TFormResults* w = OpenWithKeyboard();
+    w->Tabs->setCurrentIndex(1);
+    w->TableBreakdown->setFocus();
+    w->TableBreakdown->setCurrentCell(0, 0);
+    QTest::keyClick(w->TableBreakdown, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(GetClipboardText(),
+              "Group\tCurrency\tGames\tBuy-ins\tGains\tNet\tROI %\tITM %\tHours\tHourly\tWins\r\n"
+              "Live tournament\tR$\t1\t22.00\t0.00\t-22.00\t-100.0\t0.0\t1.0\t-22.00\t0\r\n"
+              "Sit and Go\tUS$\t1\t11.00\t30.00\t19.00\t172.7\t100.0\t1.0\t19.00\t0\r\n"
+              "Total\tR$\t1\t22.00\t0.00\t-22.00\t-100.0\t0.0\t1.0\t-22.00\t0\r\n"
+              "Total\tUS$\t1\t11.00\t30.00\t19.00\t172.7\t100.0\t1.0\t19.00\t0\r\n");
+
+    // A heading click sorts numerically, a second one the other way, and the copy follows what is shown.
+    ClickHeading(w, BcNet);
+    EXPECT_EQ(w->TableBreakdown->item(0, BcGroup)->text(), "Live tournament");
+    ClickHeading(w, BcNet);
+    EXPECT_EQ(w->TableBreakdown->item(0, BcGroup)->text(), "Sit and Go");
+    QTest::keyClick(w->TableBreakdown, Qt::Key_C, Qt::ControlModifier);
+    const AnsiString sorted = GetClipboardText();
+    EXPECT_EQ(sorted.substr(sorted.find("\r\n") + 2, 11), "Sit and Go\t");
+
+    w->Tabs->setCurrentIndex(2);
+    QTest::keyClick(w->Tabs, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(GetClipboardText().rfind("Currency: R$\r\nTournaments: 1\r\nROI: -100.0 %\r\n", 0), 0u);
+
+    w->Tabs->setCurrentIndex(0);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(w->Tabs, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+}
+
+TEST_F(ResultsWindowTest, PlaceTabAndGroupingAreKeptInTheirOwnSection) {
+    WriteFile("options.ini", "[Filters]\r\ntype_filter=0\r\n[Mine]\r\nkept=1\r\n");
+    Start();
+    TFormResults* w = OpenWithKeyboard();
+    w->Tabs->setCurrentIndex(2);
+    w->ComboGroupBy->setCurrentIndex(2);
+    w->resize(700, 500);
+    w->close();
+    WriteSettings();
+    const std::string ini = ReadFile("options.ini");
+    EXPECT_NE(ini.find("[Mine]\r\nkept=1\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("[Results]\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("width=700\r\nheight=500\r\ntab=2\r\ngroup_by=Month\r\n"), std::string::npos) << ini;
+
+    // The next start opens it as it was left.
+    DestroyForms();
+    started = false;
+    Start();
+    w = OpenWithKeyboard();
+    EXPECT_EQ(w->Tabs->currentIndex(), 2);
+    EXPECT_EQ(w->ComboGroupBy->currentText(), "Month");
+    EXPECT_EQ(w->size(), QSize(700, 500));
+}
+
+TEST_F(ResultsWindowTest, NeverOpenedItLeavesTheSettingsFileWithoutItsSection) {
+    WriteFile("options.ini", "[Filters]\r\ntype_filter=0\r\n");
+    Start();
+    WriteSettings();
+    EXPECT_EQ(ReadFile("options.ini").find("[Results]"), std::string::npos);
+}
+
+TEST_F(ResultsWindowTest, StatusLineShowsOnlyWhileTheViewMixesCurrencies) {
+    WriteEntries({kA, kC});
+    Start();
+    Main()->show();
+    EXPECT_TRUE(Main()->LabelMixedCurrencies->isVisible());
+    EXPECT_EQ(
+        Main()->LabelMixedCurrencies->Caption(),
+        "This view mixes 2 currencies: the totals above add them together. View > Results shows each apart.");
+    Main()->CheckTourneyTypeFilter->SetChecked(true);
+    EXPECT_FALSE(Main()->LabelMixedCurrencies->isVisible());
+}
+
+} // namespace
+
+namespace {
+TEST_F(ResultsWindowTest, SaveImageWritesAPngOrSaysWhyNot) {
+    WriteEntries({kA, kB});
+    Start();
+    TFormResults* w = OpenWithKeyboard();
+    const QString saved = folder.filePath("graph.png");
+    w->SaveImage(saved);
+    QImage image(saved, "PNG");
+    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), w->ChartView->size());
+    try {
+        w->SaveImage(folder.filePath("missing/graph.png"));
+        ADD_FAILURE() << "a failed save was not reported";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message().rfind("Unable to write to ", 0), 0u) << e.Message();
+    }
+}
+} // namespace
+
+namespace {
+TEST_F(ResultsWindowTest, HoveringTheLineNamesTheTournamentThere) {
+    WriteEntries({kB, kA}); // stored out of date order: the line runs by date
+    Start();
+    TFormResults* w = OpenWithKeyboard();
+    auto* line = qobject_cast<QLineSeries*>(w->ChartView->chart()->series().value(0));
+    ASSERT_NE(line, nullptr);
+    emit line->hovered(QPointF(1.2, 19), true);
+    EXPECT_EQ(QToolTip::text(),
+              "Tournament 1\nDate: 7/1/2006\nType: Sit and Go\nBuy-in: 10 + 1 US$\nPlace: 2\n"
+              "Prize: 30.00\nCumulative net: 19.00 US$");
+    emit line->hovered(QPointF(2, 8), true);
+    EXPECT_NE(QToolTip::text().indexOf("Tournament 2\nDate: 7/2/2006"), -1) << QToolTip::text().toStdString();
+}
+} // namespace

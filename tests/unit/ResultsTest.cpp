@@ -1,0 +1,457 @@
+#include "analysis/Results.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Locale.h"
+#include "records/EntryTable.h"
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+struct Entry {
+    QDate date; // an invalid date stores the packed value 0, which names no date
+    const char* type;
+    const char* buyIn;
+    double value, rake, prize, minutes;
+    int64_t itmPlaces, placed;
+};
+
+// A view table holding the entries; it owns their records here, as a master table would.
+class View {
+  public:
+    explicit View(const std::vector<Entry>& entries) {
+        WriteTitles(table);
+        for (const Entry& e : entries) {
+            auto record = std::make_unique<EntryRecord>();
+            record->amounts = {e.value, e.rake, e.prize, e.minutes};
+            const int64_t packed = e.date.isValid() ? DateTimeToFileDate({e.date, QTime(0, 0)}) : 0;
+            record->counts = {packed, 10, e.itmPlaces, e.placed};
+            AnsiString texts[ColumnCount];
+            texts[ColType] = e.type;
+            texts[ColBuyIn] = e.buyIn;
+            AppendMasterRow(table, texts, std::move(record));
+        }
+    }
+    ~View() { ReleaseEntries(table); }
+    TStringGrid table;
+};
+
+// Four US$ entries (one without a date) and two R$ entries, one of them a freeroll. Row numbers follow.
+const std::vector<Entry> kMixed = {
+    {QDate(2024, 3, 4), "Sit and Go", "10 + 1 US$", 10, 1, 30, 60, 3, 1},              // 1: Monday
+    {QDate(2024, 3, 2), "Sit and Go", "10 + 1 US$", 10, 1, 0, 30, 3, 5},               // 2: Saturday
+    {QDate(2024, 4, 10), " Online tournament ", "5 + 0.5 US$", 5, 0.5, 0, 90, 10, 40}, // 3: Wednesday
+    {QDate(), "Sit and Go", "10 + 1 US$", 10, 1, 11, 0, 3, 3},                         // 4: no date
+    {QDate(2023, 12, 31), "Live tournament", "100 + 10 R$", 100, 10, 0, 240, 10, 20},  // 5: Sunday
+    {QDate(2024, 1, 1), "Live tournament", "0 + 0 R$", 0, 0, 5, 60, 3, 1},             // 6: Monday
+};
+
+class ResultsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved = CurrentLocale();
+        SetUserLocale({'.', QStringLiteral("M/d/yyyy")});
+    }
+    void TearDown() override { SetUserLocale(saved); }
+    UserLocale saved;
+};
+
+std::vector<std::vector<AnsiString>> Cells(const std::vector<BreakdownRow>& rows, char sep = '.') {
+    std::vector<std::vector<AnsiString>> cells;
+    for (const BreakdownRow& row : rows) {
+        cells.emplace_back();
+        for (int c = 0; c < BreakdownColumnCount; ++c)
+            cells.back().push_back(BreakdownCell(row, c, sep));
+    }
+    return cells;
+}
+
+TEST_F(ResultsTest, CurrenciesComeMostEntriesFirstAndMixingIsTold) {
+    View view(kMixed);
+    const auto currencies = ViewCurrencies(view.table);
+    ASSERT_EQ(currencies.size(), 2u);
+    EXPECT_EQ(currencies[0].currency, "US$");
+    EXPECT_EQ(currencies[0].entries, 4);
+    EXPECT_EQ(currencies[1].currency, "R$");
+    EXPECT_EQ(currencies[1].entries, 2);
+    EXPECT_EQ(
+        MixedCurrenciesText(view.table),
+        "This view mixes 2 currencies: the totals above add them together. View > Results shows each apart.");
+
+    View one({kMixed[0], kMixed[1]}), none({});
+    EXPECT_EQ(MixedCurrenciesText(one.table), "");
+    EXPECT_EQ(MixedCurrenciesText(none.table), "");
+}
+
+TEST_F(ResultsTest, SeriesRunsInDateOrderPerCurrencyAndLeavesUndatedOut) {
+    View view(kMixed);
+    const auto series = ComputeSeries(view.table);
+    ASSERT_EQ(series.size(), 2u);
+    const CumulativeSeries& us = series[0];
+    EXPECT_EQ(us.currency, "US$");
+    EXPECT_EQ(us.undated, 1);
+    ASSERT_EQ(us.points.size(), 3u);
+    const int rows[] = {2, 1, 3};
+    const double cumulative[] = {-11, 8, 2.5};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(us.points[i].row, rows[i]) << i;
+        EXPECT_DOUBLE_EQ(us.points[i].cumulative, cumulative[i]) << i;
+    }
+    EXPECT_EQ(us.points[0].day, QDate(2024, 3, 2).toJulianDay());
+    const CumulativeSeries& real = series[1];
+    EXPECT_EQ(real.undated, 0);
+    ASSERT_EQ(real.points.size(), 2u);
+    EXPECT_DOUBLE_EQ(real.points[0].cumulative, -110);
+    EXPECT_DOUBLE_EQ(real.points[1].cumulative, -105);
+}
+
+TEST_F(ResultsTest, EntriesOfOneDateKeepTheirOrder) {
+    View view({{QDate(2024, 5, 2), "A", "1 + 0 $", 1, 0, 0, 0, 1, 2},
+               {QDate(2024, 5, 1), "B", "1 + 0 $", 1, 0, 0, 0, 1, 2},
+               {QDate(2024, 5, 1), "C", "1 + 0 $", 1, 0, 0, 0, 1, 2},
+               {QDate(2024, 5, 2), "D", "1 + 0 $", 1, 0, 0, 0, 1, 2}});
+    const auto series = ComputeSeries(view.table);
+    ASSERT_EQ(series.size(), 1u);
+    std::vector<int> rows;
+    for (const SeriesPoint& p : series[0].points)
+        rows.push_back(p.row);
+    EXPECT_EQ(rows, (std::vector<int>{2, 3, 1, 4}));
+}
+
+TEST_F(ResultsTest, LargestDownswing) {
+    auto points = [](std::vector<double> values) {
+        std::vector<SeriesPoint> p;
+        for (double v : values)
+            p.push_back({0, 0, v});
+        return p;
+    };
+    struct Case {
+        const char* name;
+        std::vector<double> cumulative;
+        double amount;
+        int peak, trough;
+    };
+    const Case cases[] = {
+        {"a first loss falls from the start", {-11, 8, 2.5}, -11, -1, 0},
+        {"the deeper of two falls", {5, 1, 10, 3, 4, -2, 12}, -12, 2, 5},
+        {"a line that only rises", {1, 2, 3}, 0, -1, -1},
+        {"a single entry", {-4}, -4, -1, 0},
+        {"no entries", {}, 0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Downswing d = LargestDownswing(points(c.cumulative));
+        EXPECT_DOUBLE_EQ(d.amount, c.amount);
+        EXPECT_EQ(d.peak, c.peak);
+        EXPECT_EQ(d.trough, c.trough);
+    }
+}
+
+TEST_F(ResultsTest, DownswingTextNamesAmountCurrencyCountAndDates) {
+    View view(kMixed);
+    const auto series = ComputeSeries(view.table);
+    EXPECT_EQ(DownswingText(series[0], LargestDownswing(series[0].points), '.'),
+              "Largest downswing: -11.00 US$ over 1 tournament, 3/2/2024 to 3/2/2024");
+    CumulativeSeries s{"US$",
+                       {{1, int32_t(QDate(2024, 3, 2).toJulianDay()), 100},
+                        {2, int32_t(QDate(2024, 4, 1).toJulianDay()), 40},
+                        {3, int32_t(QDate(2024, 5, 9).toJulianDay()), -245}}};
+    EXPECT_EQ(DownswingText(s, LargestDownswing(s.points), ','),
+              "Largest downswing: -345,00 US$ over 2 tournaments, 3/2/2024 to 5/9/2024");
+    EXPECT_EQ(DownswingText(s, Downswing{}, '.'), "Largest downswing: none");
+}
+
+TEST_F(ResultsTest, DecimationKeepsFirstLowHighLastOfEachColumn) {
+    std::vector<SeriesPoint> points;
+    const double values[] = {0, 5, -3, 1, 2, 2, 9, 4};
+    for (double v : values)
+        points.push_back({0, 0, v});
+    EXPECT_EQ(DecimatedPoints(points, false, 2), (std::vector<int32_t>{0, 1, 2, 3, 4, 6, 7}));
+    EXPECT_EQ(DecimatedPoints(points, false, 100).size(), points.size());
+    EXPECT_TRUE(DecimatedPoints({}, false, 10).empty());
+
+    // On a long random walk, by date with several entries a day: every left-out point lies between the
+    // lowest and highest point kept in its column, and the ends are kept.
+    std::mt19937 random(7);
+    std::vector<SeriesPoint> walk;
+    double sum = 0;
+    for (int i = 0; i < 20000; ++i)
+        walk.push_back({i, 2460000 + i / 3, sum += int(random() % 21) - 10});
+    for (bool byDate : {false, true}) {
+        SCOPED_TRACE(byDate);
+        const int columns = 300;
+        const auto kept = DecimatedPoints(walk, byDate, columns);
+        ASSERT_FALSE(kept.empty());
+        EXPECT_LE(kept.size(), size_t(4 * columns));
+        EXPECT_EQ(kept.front(), 0);
+        EXPECT_EQ(kept.back(), int32_t(walk.size() - 1));
+        EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
+        const double x0 = byDate ? walk.front().day : 1,
+                     span = byDate ? walk.back().day - x0 : walk.size() - 1;
+        auto column = [&](int i) {
+            const double x = byDate ? walk[i].day : i + 1;
+            return std::min(columns - 1, int((x - x0) / span * columns));
+        };
+        std::vector<double> low(columns, 1e300), high(columns, -1e300);
+        for (int32_t i : kept) {
+            low[column(i)] = std::min(low[column(i)], walk[i].cumulative);
+            high[column(i)] = std::max(high[column(i)], walk[i].cumulative);
+        }
+        for (int i = 0; i < int(walk.size()); ++i) {
+            ASSERT_GE(walk[i].cumulative, low[column(i)]) << i;
+            ASSERT_LE(walk[i].cumulative, high[column(i)]) << i;
+        }
+    }
+}
+
+TEST_F(ResultsTest, BreakdownGroupsPerCurrencyWithTotalsLast) {
+    View view(kMixed);
+    using Row = std::vector<AnsiString>;
+    const Row liveReal = {"Live tournament", "R$",   "2",   "110.00", "5.00", "-105.00",
+                          "-95.5",           "50.0", "5.0", "-21.00", "1"};
+    const Row totalReal = {"Total", "R$",   "2",   "110.00", "5.00", "-105.00",
+                           "-95.5", "50.0", "5.0", "-21.00", "1"};
+    const Row totalUs = {"Total", "US$", "4", "38.50", "41.00", "2.50", "6.5", "50.0", "3.0", "0.83", "1"};
+    struct Case {
+        Grouping grouping;
+        std::vector<Row> rows;
+        int64_t undated;
+    };
+    const Case cases[] = {
+        {Grouping::Type,
+         {liveReal,
+          {"Online tournament", "US$", "1", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
+          {"Sit and Go", "US$", "3", "33.00", "41.00", "8.00", "24.2", "66.7", "1.5", "5.33", "1"},
+          totalReal,
+          totalUs},
+         0},
+        {Grouping::BuyIn,
+         {{"0 + 0 R$", "R$", "1", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
+          {"10 + 1 US$", "US$", "3", "33.00", "41.00", "8.00", "24.2", "66.7", "1.5", "5.33", "1"},
+          {"100 + 10 R$", "R$", "1", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
+          {"5 + 0.5 US$", "US$", "1", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
+          totalReal,
+          totalUs},
+         0},
+        {Grouping::Month,
+         {{"2023-12", "R$", "1", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
+          {"2024-01", "R$", "1", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
+          {"2024-03", "US$", "2", "22.00", "30.00", "8.00", "36.4", "50.0", "1.5", "5.33", "1"},
+          {"2024-04", "US$", "1", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
+          totalReal,
+          totalUs},
+         1},
+        {Grouping::Year,
+         {{"2023", "R$", "1", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
+          {"2024", "R$", "1", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
+          {"2024", "US$", "3", "27.50", "30.00", "2.50", "9.1", "33.3", "3.0", "0.83", "1"},
+          totalReal,
+          totalUs},
+         1},
+        {Grouping::Weekday,
+         {{"Monday", "R$", "1", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
+          {"Monday", "US$", "1", "11.00", "30.00", "19.00", "172.7", "100.0", "1.0", "19.00", "1"},
+          {"Wednesday", "US$", "1", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
+          {"Saturday", "US$", "1", "11.00", "0.00", "-11.00", "-100.0", "0.0", "0.5", "-22.00", "0"},
+          {"Sunday", "R$", "1", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
+          totalReal,
+          totalUs},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(GroupingNames[int(c.grouping)]);
+        const Breakdown b = ComputeBreakdown(view.table, c.grouping);
+        EXPECT_EQ(Cells(b.rows), c.rows);
+        EXPECT_EQ(b.undated, c.undated);
+    }
+}
+
+TEST_F(ResultsTest, ZeroCostAndZeroTimeLeaveRoiAndHourlyEmpty) {
+    View view({{QDate(2024, 1, 1), "Freeroll", "0 + 0 US$", 0, 0, 5, 0, 3, 1}});
+    const Breakdown b = ComputeBreakdown(view.table, Grouping::Type);
+    EXPECT_EQ(Cells(b.rows),
+              (std::vector<std::vector<AnsiString>>{
+                  {"Freeroll", "US$", "1", "0.00", "5.00", "5.00", "", "100.0", "0.0", "", "1"},
+                  {"Total", "US$", "1", "0.00", "5.00", "5.00", "", "100.0", "0.0", "", "1"}}));
+    const auto blocks = ComputeConfidence(view.table);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_FALSE(blocks[0].roi);
+    EXPECT_FALSE(blocks[0].se);
+    EXPECT_FALSE(blocks[0].needed);
+    EXPECT_EQ(ConfidenceSentence(blocks[0], '.'),
+              "With 1 tournament and no buy-ins there is no ROI to judge.");
+}
+
+TEST_F(ResultsTest, SortingIsNumericForNumbersAndKeepsTotalsLast) {
+    View view(kMixed);
+    auto groups = [](const std::vector<BreakdownRow>& rows) {
+        std::vector<AnsiString> g;
+        for (const BreakdownRow& r : rows)
+            g.push_back(r.group + "/" + r.currency);
+        return g;
+    };
+    std::vector<BreakdownRow> rows = ComputeBreakdown(view.table, Grouping::BuyIn).rows;
+    // Net: -110, -5.5, 5, 8 (a text sort would put "-5.50" before "-110.00").
+    SortBreakdown(rows, BcNet, true);
+    EXPECT_EQ(groups(rows), (std::vector<AnsiString>{"100 + 10 R$/R$", "5 + 0.5 US$/US$", "0 + 0 R$/R$",
+                                                     "10 + 1 US$/US$", "Total/R$", "Total/US$"}));
+    // ROI: the freeroll's empty value sorts below every number; equal values keep the group order. The
+    // Total rows sort among themselves.
+    SortBreakdown(rows, BcRoi, false);
+    EXPECT_EQ(groups(rows), (std::vector<AnsiString>{"10 + 1 US$/US$", "100 + 10 R$/R$", "5 + 0.5 US$/US$",
+                                                     "0 + 0 R$/R$", "Total/US$", "Total/R$"}));
+    SortBreakdown(rows, BcGroup, false);
+    EXPECT_EQ(groups(rows), (std::vector<AnsiString>{"5 + 0.5 US$/US$", "100 + 10 R$/R$", "10 + 1 US$/US$",
+                                                     "0 + 0 R$/R$", "Total/R$", "Total/US$"}));
+}
+
+TEST_F(ResultsTest, BreakdownCopyIsTabSeparatedWithTheUsersSeparator) {
+    View view({kMixed[0], kMixed[2]});
+    EXPECT_EQ(BreakdownCopyText(ComputeBreakdown(view.table, Grouping::Type).rows, ','),
+              "Group\tCurrency\tGames\tBuy-ins\tGains\tNet\tROI %\tITM %\tHours\tHourly\tWins\r\n"
+              "Online tournament\tUS$\t1\t5,50\t0,00\t-5,50\t-100,0\t0,0\t1,5\t-3,67\t0\r\n"
+              "Sit and Go\tUS$\t1\t11,00\t30,00\t19,00\t172,7\t100,0\t1,0\t19,00\t1\r\n"
+              "Total\tUS$\t2\t16,50\t30,00\t13,50\t81,8\t50,0\t2,5\t5,40\t1\r\n");
+    View freeroll({{QDate(2024, 1, 1), "Freeroll", "0 + 0 US$", 0, 0, 5, 0, 3, 1}});
+    EXPECT_EQ(BreakdownCopyText(ComputeBreakdown(freeroll.table, Grouping::Year).rows, '.'),
+              "Group\tCurrency\tGames\tBuy-ins\tGains\tNet\tROI %\tITM %\tHours\tHourly\tWins\r\n"
+              "2024\tUS$\t1\t0.00\t5.00\t5.00\t\t100.0\t0.0\t\t1\r\n"
+              "Total\tUS$\t1\t0.00\t5.00\t5.00\t\t100.0\t0.0\t\t1\r\n");
+}
+
+TEST_F(ResultsTest, ConfidenceByTheRatioEstimator) {
+    View view(kMixed);
+    const auto blocks = ComputeConfidence(view.table);
+    ASSERT_EQ(blocks.size(), 2u);
+
+    // US$: costs 11, 11, 5.5, 11 and prizes 30, 0, 0, 11 (the undated entry counts here).
+    const Confidence& us = blocks[0];
+    EXPECT_EQ(us.currency, "US$");
+    EXPECT_EQ(us.n, 4);
+    EXPECT_NEAR(*us.roi, 41 / 38.5 - 1, 1e-12);
+    EXPECT_NEAR(*us.se, 0.6749303965681689, 1e-12);
+    EXPECT_NEAR(*us.roiLow, -1.2579285123385462, 1e-12);
+    EXPECT_NEAR(*us.roiHigh, 1.3877986422086758, 1e-12);
+    EXPECT_EQ(*us.needed, 700); // 699.987...
+    EXPECT_NEAR(us.itmShare, 0.5, 1e-12);
+    EXPECT_NEAR(us.itmLow, 0.150, 5e-4);
+    EXPECT_NEAR(us.itmHigh, 0.850, 5e-4);
+
+    // R$: R = 5/110 - 1; the residuals are -5 and 5, so SE = sqrt(2 * 50) / 110 = 10/110.
+    const Confidence& real = blocks[1];
+    EXPECT_NEAR(*real.se, 10.0 / 110, 1e-12);
+    EXPECT_EQ(*real.needed, 7); // 2 * (1.96 * 10/110 / 0.1)^2 = 6.35
+    EXPECT_EQ(ConfidenceSentence(real, '.'),
+              "With 2 tournaments your ROI is -95.5 % \xB1 17.8 %: below breaking "
+              "even with 95 % confidence. About 7 tournaments would narrow it to "
+              "\xB1"
+              "10 points.");
+
+    EXPECT_EQ(ConfidenceCopyText(blocks, ','),
+              "Currency: US$\r\n"
+              "Tournaments: 4\r\n"
+              "ROI: 6,5 %\r\n"
+              "Standard error: 67,5 %\r\n"
+              "ROI 95 % interval: -125,8 % to 138,8 %\r\n"
+              "In the money: 50,0 %\r\n"
+              "In the money 95 % interval: 15,0 % to 85,0 %\r\n"
+              "Tournaments for \xB1"
+              "10 points: 700\r\n"
+              "Summary: With 4 tournaments your ROI is 6,5 % \xB1 132,3 % (95 %): not "
+              "yet distinguishable from breaking even. About 700 tournaments would "
+              "narrow it to \xB1"
+              "10 points.\r\n"
+              "\r\n"
+              "Currency: R$\r\n"
+              "Tournaments: 2\r\n"
+              "ROI: -95,5 %\r\n"
+              "Standard error: 9,1 %\r\n"
+              "ROI 95 % interval: -113,3 % to -77,6 %\r\n"
+              "In the money: 50,0 %\r\n"
+              "In the money 95 % interval: 9,5 % to 90,5 %\r\n"
+              "Tournaments for \xB1"
+              "10 points: 7\r\n"
+              "Summary: With 2 tournaments your ROI is -95,5 % \xB1 17,8 %: below "
+              "breaking even with 95 % confidence. About 7 tournaments would narrow "
+              "it to \xB1"
+              "10 points.\r\n");
+}
+
+TEST_F(ResultsTest, SingleEntryHasNoErrorFigures) {
+    View view({kMixed[0]});
+    const auto blocks = ComputeConfidence(view.table);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_NEAR(*blocks[0].roi, 30.0 / 11 - 1, 1e-12);
+    EXPECT_FALSE(blocks[0].se);
+    EXPECT_FALSE(blocks[0].roiLow);
+    EXPECT_FALSE(blocks[0].needed);
+    EXPECT_EQ(ConfidenceSentence(blocks[0], '.'),
+              "With 1 tournament your ROI is 172.7 %: one tournament cannot say how sure that is.");
+    const auto lines = ConfidenceLines(blocks[0], '.');
+    EXPECT_EQ(lines[3], (std::pair<AnsiString, AnsiString>{"Standard error", ""}));
+    EXPECT_EQ(lines[7].second, "");
+}
+
+TEST_F(ResultsTest, SentencesForEachVerdict) {
+    auto block = [](int64_t n, double roi, double halfWidth) {
+        Confidence c;
+        c.n = n;
+        c.cost = 1;
+        c.roi = roi;
+        c.se = halfWidth / 1.96;
+        c.roiLow = roi - halfWidth;
+        c.roiHigh = roi + halfWidth;
+        c.needed = TournamentsNeeded(n, *c.se);
+        return c;
+    };
+    EXPECT_EQ(
+        ConfidenceSentence(block(412, 0.142, 0.215), '.'),
+        "With 412 tournaments your ROI is 14.2 % \xB1 21.5 % (95 %): not yet distinguishable from breaking "
+        "even. About 1,905 tournaments would narrow it to \xB1"
+        "10 points.");
+    EXPECT_EQ(
+        ConfidenceSentence(block(500, 0.31, 0.082), '.'),
+        "With 500 tournaments your ROI is 31.0 % \xB1 8.2 %: above breaking even with 95 % confidence.");
+    EXPECT_EQ(
+        ConfidenceSentence(block(2412, 0.05, 0.08), ','),
+        "With 2.412 tournaments your ROI is 5,0 % \xB1 8,0 % (95 %): not yet distinguishable from breaking "
+        "even.");
+}
+
+TEST_F(ResultsTest, TournamentsNeededAndWilsonInterval) {
+    struct NeededCase {
+        int64_t n;
+        double se, halfWidth;
+        int64_t needed;
+    };
+    // The half-width 1.96 * SE against 0.10: the count grows with its square.
+    const NeededCase needed[] = {{100, 0.1 / 1.96, 0.1, 100},
+                                 {25, 0.2 / 1.96, 0.2, 100},
+                                 {412, 0.215 / 1.96, 0.215, 1905},
+                                 {400, 0.05 / 1.96, 0.05, 100}};
+    for (const NeededCase& c : needed)
+        EXPECT_EQ(TournamentsNeeded(c.n, c.se), c.needed) << c.n << " " << c.halfWidth;
+
+    struct WilsonCase {
+        int64_t k, n;
+        double low, high;
+    };
+    const WilsonCase wilson[] = {
+        {0, 10, 0, 0.2775}, {10, 10, 0.7225, 1}, {2, 4, 0.1500, 0.8500}, {1, 1, 0.2065, 1}};
+    for (const WilsonCase& c : wilson) {
+        const Interval i = WilsonInterval(c.k, c.n);
+        EXPECT_NEAR(i.low, c.low, 1e-4) << c.k << "/" << c.n;
+        EXPECT_NEAR(i.high, c.high, 1e-4) << c.k << "/" << c.n;
+    }
+}
+
+TEST_F(ResultsTest, AllTabsAtOnceMatchEachTab) {
+    View view(kMixed);
+    const Results all = ComputeResults(view.table, Grouping::Month);
+    EXPECT_EQ(all.currencies.size(), 2u);
+    EXPECT_EQ(Cells(all.breakdown.rows), Cells(ComputeBreakdown(view.table, Grouping::Month).rows));
+    EXPECT_EQ(all.series[0].points.size(), 3u);
+    EXPECT_EQ(ConfidenceCopyText(all.confidence, '.'),
+              ConfidenceCopyText(ComputeConfidence(view.table), '.'));
+}
+
+} // namespace
