@@ -24,7 +24,7 @@ constexpr int Entries = 1'000'000;
 
 // Entries over 2006 to 2016, seven in ten in US$ and the rest in R$, of three types.
 void WriteEntries(const QString& folder) {
-    TStringGrid master(ColumnCount, 2);
+    TStringGrid master(kColumnCount, 2);
     WriteTitles(master);
     const char* const types[3] = {"Sit and Go", "Online tournament", "Live tournament"};
     for (int i = 0; i < Entries; ++i) {
@@ -32,7 +32,7 @@ void WriteEntries(const QString& folder) {
         const bool us = i % 10 < 7;
         const int place = 1 + (i * 7) % 12;
         const double prize = place <= 3 ? 36.0 - 6 * place : 0;
-        AnsiString texts[ColumnCount] = {date.toString(QStringLiteral("M/d/yyyy")).toStdString(),
+        AnsiString texts[kColumnCount] = {date.toString(QStringLiteral("M/d/yyyy")).toStdString(),
                                          types[i % 3],
                                          us ? "10 + 1 US$" : "20 + 2 R$",
                                          "9",

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteScratch(folder + "/dados.kvr", text);
     WriteScratch(folder + "/dados.kvb", binary);
 
-    TStringGrid master(ColumnCount, 2), view(ColumnCount, 2);
+    TStringGrid master(kColumnCount, 2), view(kColumnCount, 2);
     WriteTitles(master);
     DataFiles files(folder);
     const AnsiString notice = files.LoadData(master);

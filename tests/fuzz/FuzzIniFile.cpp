@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* s : {"Filters", "AddTourney", "Windows", section.c_str()}) {
         for (const char* k : {"type_str", "buyin_value", "top", key.c_str()}) {
             const AnsiString value = ini.ReadString(s, k, "default");
-            if (value.size() > TIniFile::MaxValueLength) std::abort();
+            if (value.size() > TIniFile::kMaxValueLength) std::abort();
             ini.ReadInteger(s, k, 7);
             ini.ReadBool(s, k, false);
         }

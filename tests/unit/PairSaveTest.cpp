@@ -95,7 +95,7 @@ class PairSaveTest : public ::testing::Test {
         Write(kBinary, Records(ids));
     }
     void Append(int id) {
-        AnsiString texts[ColumnCount] = {
+        AnsiString texts[kColumnCount] = {
             std::to_string(id) + "/1/2006", "Sit and Go", "10 + 1 US$", "9", "3", "2", "36 US$", "75 mins",
             "remark " + std::to_string(id)};
         auto record = std::make_unique<EntryRecord>();

@@ -25,7 +25,7 @@ class View {
             record->amounts = {e.value, e.rake, e.prize, e.minutes};
             const int64_t packed = e.date.isValid() ? DateTimeToFileDate({e.date, QTime(0, 0)}) : 0;
             record->counts = {packed, 10, e.itmPlaces, e.placed};
-            AnsiString texts[ColumnCount];
+            AnsiString texts[kColumnCount];
             texts[ColType] = e.type;
             texts[ColBuyIn] = e.buyIn;
             AppendMasterRow(table, texts, std::move(record));
