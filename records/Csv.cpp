@@ -278,7 +278,10 @@ bool TakeText(std::string_view utf8, int column, AnsiString& out, AnsiString& re
         reason = std::string("the ") + kColumnNames[column] + " holds '|'";
         return false;
     }
-    out = AnsiString(trimmed);
+    // Trimmed in place: a second string for each text costs an import of a million lines dearly.
+    const size_t begin = size_t(trimmed.data() - out.data());
+    out.erase(begin + trimmed.size());
+    out.erase(0, begin);
     return true;
 }
 
@@ -582,7 +585,7 @@ class CsvParser {
         BuiltEntry entry;
         try {
             if (auto problem = CheckEntryInput(in)) return Refuse(problem->message);
-            entry = BuildEntry(in);
+            entry = BuildEntry(std::move(in));
         } catch (const EEntryValueError& e) {
             return Refuse(e.Message() + " (" + FieldName(e.Field()) + ")");
         }
