@@ -317,8 +317,8 @@ bool TakeDate(std::string_view text, QDate& date, AnsiString& reason) {
         reason = "'" + Shown(text) + "' is not a date written YYYY-MM-DD";
         return false;
     }
-    const int y = std::stoi(std::string(text.substr(0, 4))), m = (text[5] - '0') * 10 + (text[6] - '0'),
-              d = (text[8] - '0') * 10 + (text[9] - '0');
+    const int y = (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0'),
+              m = (text[5] - '0') * 10 + (text[6] - '0'), d = (text[8] - '0') * 10 + (text[9] - '0');
     if (!QDate::isValid(y, m, d)) {
         reason = "the date " + AnsiString(text) + " does not exist";
         return false;

@@ -59,22 +59,46 @@ int64_t DecimalMagnitude(std::string_view number) {
 
 std::optional<double> TryStrToFloat(std::string_view text, char decimalSeparator) {
     text = TrimView(text);
+    {
+        // At most 15 digits and no exponent, as amounts are typed: the digits and the power of ten
+        // are exact doubles, so one division rounds the text correctly, as from_chars would, and
+        // much more quickly.
+        size_t i = 0;
+        bool negative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+        int64_t mantissa = 0;
+        size_t digits = 0, fractionDigits = 0;
+        bool separator = false;
+        for (; i < text.size() && digits <= 15; ++i) {
+            const char c = text[i];
+            if (c >= '0' && c <= '9') {
+                mantissa = mantissa * 10 + (c - '0');
+                ++digits;
+                fractionDigits += separator;
+            } else if (c == decimalSeparator && !separator) {
+                separator = true;
+            } else {
+                break;
+            }
+        }
+        if (i == text.size() && digits > 0 && digits <= 15) {
+            const double value = double(mantissa) / kPowersOfTen[fractionDigits];
+            return negative ? -value : value;
+        }
+    }
     std::string plain; // the text in the form from_chars reads
     size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         if (text[i] == '-') plain += '-';
         ++i;
     }
-    size_t mantissaDigits = 0, fractionDigits = 0;
-    int64_t mantissa = 0; // exact while it has at most 15 digits
+    size_t mantissaDigits = 0;
     bool separator = false;
     for (; i < text.size(); ++i) {
         char c = text[i];
         if (c >= '0' && c <= '9') {
             plain += c;
             ++mantissaDigits;
-            fractionDigits += separator;
-            if (mantissaDigits <= 15) mantissa = mantissa * 10 + (c - '0');
         } else if (c == decimalSeparator && !separator) {
             plain += '.';
             separator = true;
@@ -83,12 +107,6 @@ std::optional<double> TryStrToFloat(std::string_view text, char decimalSeparator
         }
     }
     if (mantissaDigits == 0) return std::nullopt;
-    if (i == text.size() && mantissaDigits <= 15) {
-        // Both the digits and the power of ten are exact doubles, so one division rounds the text
-        // correctly, as from_chars would; and much quicker.
-        const double value = double(mantissa) / kPowersOfTen[fractionDigits];
-        return plain[0] == '-' ? -value : value;
-    }
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         plain += 'e';
         ++i;

@@ -219,14 +219,18 @@ TEST(FloatToStrDigits, MatchTheGeneralFormatWith15Digits) {
 TEST(TryStrToFloatDigits, MatchFromChars) {
     std::mt19937_64 random(17122026);
     for (int i = 0; i < 200'000; ++i) {
-        std::string text = random() % 4 == 0 ? "-" : "";
-        const int digits = 1 + int(random() % 18), point = int(random() % uint64_t(digits + 1));
+        const char* const signs[] = {"", "", "-", "+"};
+        std::string text = signs[random() % 4];
+        // The point anywhere, before the first digit and after the last too, or none.
+        const int digits = 1 + int(random() % 18), point = int(random() % uint64_t(digits + 2));
         for (int d = 0; d < digits; ++d) {
-            if (d == point && d > 0) text += '.';
+            if (d == point) text += '.';
             text += char('0' + random() % 10);
         }
+        if (point == digits) text += '.';
         double expected = 0;
-        std::from_chars(text.data(), text.data() + text.size(), expected);
+        const size_t plus = text[0] == '+'; // from_chars takes no plus sign
+        std::from_chars(text.data() + plus, text.data() + text.size(), expected);
         const std::optional<double> read = TryStrToFloat(text, '.');
         ASSERT_TRUE(read.has_value()) << text;
         ASSERT_EQ(std::memcmp(&*read, &expected, sizeof expected), 0) << text; // -0 too
