@@ -217,6 +217,29 @@ TEST(FloatToStrDigits, MatchTheGeneralFormatWith15Digits) {
 
 // Short decimals are read by a quicker way than from_chars; both must give the same double.
 TEST(TryStrToFloatDigits, MatchFromChars) {
+    // Beside and across the quick way's bounds: 15, 16 and 17 digits, zeros, signs, exponents,
+    // another separator.
+    const std::pair<const char*, const char*> tricky[] = {
+        {"-0", "-0"},
+        {"+0.000", "0"},
+        {"999999999999999", "999999999999999"},
+        {"9999999999999999", "9999999999999999"},
+        {"0.12345678901234567", "0.12345678901234567"},
+        {"1234567890123456.7", "1234567890123456.7"},
+        {"0.000000000000001", "1e-15"},
+        {"-1.5e300", "-1.5e300"},
+        {"2.5E-310", "2.5e-310"},
+        {"12,34", "12.34"},
+    };
+    for (const auto& [text, plain] : tricky) {
+        double expected = 0;
+        std::from_chars(plain, plain + std::strlen(plain), expected);
+        const char separator = std::strchr(text, ',') ? ',' : '.';
+        const std::optional<double> read = TryStrToFloat(text, separator);
+        ASSERT_TRUE(read.has_value()) << text;
+        EXPECT_EQ(std::memcmp(&*read, &expected, sizeof expected), 0) << text;
+    }
+
     std::mt19937_64 random(17122026);
     for (int i = 0; i < 200'000; ++i) {
         const char* const signs[] = {"", "", "-", "+"};
