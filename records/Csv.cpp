@@ -278,7 +278,10 @@ bool TakeText(std::string_view utf8, int column, AnsiString& out, AnsiString& re
         reason = std::string("the ") + kColumnNames[column] + " holds '|'";
         return false;
     }
-    out = AnsiString(trimmed);
+    // Trimmed in place: a second string for each text costs an import of a million lines dearly.
+    const size_t begin = size_t(trimmed.data() - out.data());
+    out.erase(begin + trimmed.size());
+    out.erase(0, begin);
     return true;
 }
 
@@ -314,8 +317,8 @@ bool TakeDate(std::string_view text, QDate& date, AnsiString& reason) {
         reason = "'" + Shown(text) + "' is not a date written YYYY-MM-DD";
         return false;
     }
-    const int y = std::stoi(std::string(text.substr(0, 4))), m = (text[5] - '0') * 10 + (text[6] - '0'),
-              d = (text[8] - '0') * 10 + (text[9] - '0');
+    const int y = (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0'),
+              m = (text[5] - '0') * 10 + (text[6] - '0'), d = (text[8] - '0') * 10 + (text[9] - '0');
     if (!QDate::isValid(y, m, d)) {
         reason = "the date " + AnsiString(text) + " does not exist";
         return false;
@@ -582,7 +585,7 @@ class CsvParser {
         BuiltEntry entry;
         try {
             if (auto problem = CheckEntryInput(in)) return Refuse(problem->message);
-            entry = BuildEntry(in);
+            entry = BuildEntry(std::move(in));
         } catch (const EEntryValueError& e) {
             return Refuse(e.Message() + " (" + FieldName(e.Field()) + ")");
         }

@@ -55,7 +55,9 @@ const char* FieldName(EntryField field) {
     return "";
 }
 
-BuiltEntry BuildEntry(const EntryInput& in) {
+namespace {
+// The one builder; an input given to keep hands its texts over rather than copying them.
+template <class Input> BuiltEntry Build(Input&& in) {
     BuiltEntry entry;
     const std::string_view buyInValue = TrimView(in.buyInValue);
     const std::string_view buyInRake = TrimView(in.buyInRake);
@@ -74,15 +76,24 @@ BuiltEntry BuildEntry(const EntryInput& in) {
     entry.counts.placeFinished = Integer(TrimView(in.placed), EntryField::Placed);
 
     entry.texts[ColDate] = DateToStr(in.date.date);
-    entry.texts[ColType] = in.type;
+    entry.texts[ColType] = std::forward<Input>(in).type;
     entry.texts[ColBuyIn] = BuyInText(buyInValue, buyInRake, in.currency);
-    entry.texts[ColEntrants] = in.entrants;
-    entry.texts[ColITM] = in.itm;
-    entry.texts[ColPlaced] = in.placed;
+    entry.texts[ColEntrants] = std::forward<Input>(in).entrants;
+    entry.texts[ColITM] = std::forward<Input>(in).itm;
+    entry.texts[ColPlaced] = std::forward<Input>(in).placed;
     entry.texts[ColPrize] = AnsiString(prize) + " " + in.currency;
     entry.texts[ColTime] = AnsiString(minutes) + " mins";
-    entry.texts[ColRemarks] = in.remarks;
+    entry.texts[ColRemarks] = std::forward<Input>(in).remarks;
     return entry;
+}
+} // namespace
+
+BuiltEntry BuildEntry(const EntryInput& in) {
+    return Build(in);
+}
+
+BuiltEntry BuildEntry(EntryInput&& in) {
+    return Build(std::move(in));
 }
 
 std::optional<EntryProblem> CheckEntryInput(const EntryInput& in) {

@@ -49,6 +49,8 @@ class EEntryValueError : public EConvertError {
 // prize, minutes, then the packed date, entrants, places paid, place finished); the first value
 // that does not convert raises EEntryValueError. An empty prize stands for 0: nothing was won.
 BuiltEntry BuildEntry(const EntryInput& input);
+// The same entry, taking the input's texts over.
+BuiltEntry BuildEntry(EntryInput&& input);
 
 // What the user must still fix before the entry can be built: the place, the prize when the place
 // is in the money, the time, and a "|" in the type or the currency. The first such problem, or none.

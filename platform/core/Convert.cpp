@@ -2,6 +2,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Locale.h"
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -31,6 +32,9 @@ int32_t StrToInt(std::string_view text) {
 }
 
 namespace {
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // For digits with an optional point and exponent: the power of ten just above the first
 // significant digit (1 for 5, 0 for 0.5, 401 for 1e400); 0 for zero.
 int64_t DecimalMagnitude(std::string_view number) {
@@ -56,6 +60,33 @@ int64_t DecimalMagnitude(std::string_view number) {
 
 std::optional<double> TryStrToFloat(std::string_view text, char decimalSeparator) {
     text = TrimView(text);
+    {
+        // At most 15 digits and no exponent, as amounts are typed: the digits and the power of ten
+        // are exact doubles, so one division rounds the text correctly, as from_chars would, and
+        // much more quickly.
+        size_t i = 0;
+        bool negative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+        int64_t mantissa = 0;
+        size_t digits = 0, fractionDigits = 0;
+        bool separator = false;
+        for (; i < text.size() && digits <= 15; ++i) {
+            const char c = text[i];
+            if (c >= '0' && c <= '9') {
+                mantissa = mantissa * 10 + (c - '0');
+                ++digits;
+                fractionDigits += separator;
+            } else if (c == decimalSeparator && !separator) {
+                separator = true;
+            } else {
+                break;
+            }
+        }
+        if (i == text.size() && digits > 0 && digits <= 15) {
+            const double value = double(mantissa) / kPowersOfTen[fractionDigits];
+            return negative ? -value : value;
+        }
+    }
     std::string plain; // the text in the form from_chars reads
     size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -123,10 +154,48 @@ AnsiString FloatToStr(double value, char decimalSeparator) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
     if (value == 0) return "0";
+    // An amount with at most four decimals and 15 digits, the common case: m / 10^k reads back as
+    // the value, so m's digits are the value's rounded 15 significant digits (see below).
+    const double size = std::fabs(value);
+    if (size >= 1e-4 && size < 1e15) {
+        for (int k = 0; k <= 4; ++k) {
+            const double m = size * kPowersOfTen[k];
+            if (m >= 1e15 || m != std::trunc(m) || m / kPowersOfTen[k] != size) continue;
+            char digits[24];
+            char* end = std::to_chars(digits, digits + sizeof digits, int64_t(m)).ptr;
+            const int n = int(end - digits);
+            char out[32];
+            size_t o = 0;
+            if (value < 0) out[o++] = '-';
+            if (n > k) {
+                std::memcpy(out + o, digits, size_t(n - k));
+                o += size_t(n - k);
+            } else {
+                out[o++] = '0';
+            }
+            int last = n; // without the fraction's trailing zeros
+            while (last > n - k && last > 0 && digits[last - 1] == '0')
+                --last;
+            if (last > n - k) {
+                out[o++] = decimalSeparator;
+                for (int z = n; z < k; ++z)
+                    out[o++] = '0';
+                for (int d = std::max(n - k, 0); d < last; ++d)
+                    out[o++] = digits[d];
+            }
+            return AnsiString(out, o);
+        }
+    }
     // 15 significant digits, rounded: d.dddddddddddddde[+-]x. Built in buffers: an import makes
     // four of these for each of a million lines.
+    //
+    // The shortest form is much quicker to make, and when it has at most 15 digits they are the
+    // rounded ones: a normal double lies within half an ulp of its shortest form, and half an ulp is
+    // less than half a step of the 15th digit. Not so below DBL_MIN, where an ulp is wider.
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    if (std::fabs(value) < DBL_MIN || std::find(buf, r.ptr, 'e') - buf > 16 + (value < 0 ? 1 : 0))
+        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
     const char* p = buf;
     const bool negative = *p == '-';
     if (negative) ++p;

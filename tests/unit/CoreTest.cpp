@@ -7,11 +7,15 @@
 #include "platform/core/StringGrid.h"
 #include <QTemporaryDir>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <sys/stat.h>
 
 TEST(AnsiText, EveryByteRoundTripsThroughUnicode) {
@@ -152,6 +156,16 @@ TEST_F(LocaleTest, FloatToStrGivesTheShortestGeneralText) {
         {123456789012345, "123456789012345"},
         {1234567890123456789.0, "1.23456789012346E18"},
         {1.7976931348623157e308, "1.79769313486232E308"},
+        // 16 and 17 significant digits round to 15, also across a power of ten.
+        {0.1 + 0.7, "0.8"},
+        {1.0 / 3, "0.333333333333333"},
+        {123456789012345.67, "123456789012346"},
+        {9.999999999999999e-5, "0.0001"},
+        {-2.0000000000000004, "-2"},
+        // Below the smallest normal double an ulp spans more than one 15th digit.
+        {2.2250738585072014e-308, "2.2250738585072E-308"},
+        {5e-324, "4.94065645841247E-324"},
+        {-1.2345e-320, "-1.23467004895728E-320"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(FloatToStr(value), text) << text;
@@ -164,6 +178,96 @@ TEST_F(LocaleTest, FloatToStrGivesTheShortestGeneralText) {
     for (double extreme : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
                            std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min()})
         EXPECT_TRUE(TryStrToFloat(FloatToStr(extreme, '.'), '.')) << FloatToStr(extreme, '.');
+}
+
+// FloatToStr makes its digits a quicker way than the C library's general format with 15 digits;
+// both must give the same text for any double.
+TEST(FloatToStrDigits, MatchTheGeneralFormatWith15Digits) {
+    auto general = [](double value) {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+        std::string out;
+        for (const char* p = buf; p < r.ptr; ++p) {
+            if (*p == 'e') {
+                out += 'E';
+                if (p[1] == '+')
+                    ++p;
+                else if (p[1] == '-')
+                    out += *++p;
+                while (p + 2 < r.ptr && p[1] == '0')
+                    ++p; // no leading zeros in the exponent
+            } else {
+                out += *p;
+            }
+        }
+        return out;
+    };
+    std::mt19937_64 random(20261217);
+    std::uniform_int_distribution<int64_t> cents(-100'000'000'000, 100'000'000'000);
+    std::uniform_int_distribution<int> power(-30, 30);
+    for (int i = 0; i < 200'000; ++i) {
+        double value;
+        switch (i % 4) {
+        case 0:
+            value = double(cents(random)) / 100;
+            break; // amounts as typed
+        case 1:
+            value = double(cents(random)) * std::pow(10.0, power(random));
+            break;
+        default: {
+            const uint64_t bits = random(); // any double, denormals included
+            std::memcpy(&value, &bits, sizeof value);
+            if (!std::isfinite(value) || value == 0) continue;
+        }
+        }
+        if (value == 0) continue;
+        ASSERT_EQ(FloatToStr(value, '.'), general(value)) << std::hexfloat << value;
+    }
+}
+
+// Short decimals are read by a quicker way than from_chars; both must give the same double.
+TEST(TryStrToFloatDigits, MatchFromChars) {
+    // Beside and across the quick way's bounds: 15, 16 and 17 digits, zeros, signs, exponents,
+    // another separator.
+    const std::pair<const char*, const char*> tricky[] = {
+        {"-0", "-0"},
+        {"+0.000", "0"},
+        {"999999999999999", "999999999999999"},
+        {"9999999999999999", "9999999999999999"},
+        {"0.12345678901234567", "0.12345678901234567"},
+        {"1234567890123456.7", "1234567890123456.7"},
+        {"0.000000000000001", "1e-15"},
+        {"-1.5e300", "-1.5e300"},
+        {"2.5E-310", "2.5e-310"},
+        {"12,34", "12.34"},
+    };
+    for (const auto& [text, plain] : tricky) {
+        double expected = 0;
+        std::from_chars(plain, plain + std::strlen(plain), expected);
+        const char separator = std::strchr(text, ',') ? ',' : '.';
+        const std::optional<double> read = TryStrToFloat(text, separator);
+        ASSERT_TRUE(read.has_value()) << text;
+        EXPECT_EQ(std::memcmp(&*read, &expected, sizeof expected), 0) << text;
+    }
+
+    std::mt19937_64 random(17122026);
+    for (int i = 0; i < 200'000; ++i) {
+        const char* const signs[] = {"", "", "-", "+"};
+        std::string text = signs[random() % 4];
+        // The point anywhere, before the first digit and after the last too, or none.
+        const int digits = 1 + int(random() % 18), point = int(random() % uint64_t(digits + 2));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += char('0' + random() % 10);
+        }
+        if (point == digits) text += '.';
+        double expected = 0;
+        const size_t plus = text[0] == '+'; // from_chars takes no plus sign
+        std::from_chars(text.data() + plus, text.data() + text.size(), expected);
+        const std::optional<double> read = TryStrToFloat(text, '.');
+        ASSERT_TRUE(read.has_value()) << text;
+        ASSERT_EQ(std::memcmp(&*read, &expected, sizeof expected), 0) << text; // -0 too
+    }
 }
 
 TEST_F(LocaleTest, FormatFixedAlwaysUsesAFullStop) {

@@ -1,6 +1,8 @@
 // The widget-free entry input: its checks, its conversions and the cell texts it builds.
 #include "records/EntryInput.h"
 #include "platform/core/Locale.h"
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
@@ -49,6 +51,20 @@ TEST_F(EntryInputTest, CellsKeepTheTypedTextsAndTheNumbersAreConverted) {
     EXPECT_EQ(e.counts.entrants, 9);
     EXPECT_EQ(e.counts.itmPlaces, 3);
     EXPECT_EQ(e.counts.placeFinished, 2);
+}
+
+TEST_F(EntryInputTest, AnInputHandedOverBuildsTheSameEntryAsOneKept) {
+    EntryInput euro = Typical();
+    euro.type = "Turbo \x80 Sit and Go, long enough to leave the string";
+    euro.currency = "\x80";
+    euro.remarks = "a remark too long to fit in place \x81";
+    for (const EntryInput& in : {Typical(), euro}) {
+        const BuiltEntry kept = BuildEntry(in);
+        const BuiltEntry moved = BuildEntry(EntryInput(in));
+        EXPECT_TRUE(std::equal(std::begin(kept.texts), std::end(kept.texts), std::begin(moved.texts)));
+        EXPECT_EQ(std::memcmp(&kept.amounts, &moved.amounts, sizeof kept.amounts), 0);
+        EXPECT_EQ(std::memcmp(&kept.counts, &moved.counts, sizeof kept.counts), 0);
+    }
 }
 
 TEST_F(EntryInputTest, EmptyPrizeIsWrittenAndCountedAsZero) {
