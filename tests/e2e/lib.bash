@@ -23,10 +23,15 @@ ensure_display() {
 # A window manager on the display (openbox), for the frames, title bars and dialog hints it gives.
 start_window_manager() {
     ensure_display
-    openbox --sm-disable >/dev/null 2>&1 &
+    # --replace: a window manager of an earlier test that is still on its way out gives way.
+    openbox --replace --sm-disable >/dev/null 2>&1 &
     WM_PID=$!
+    local check
     for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        # The root names the manager's check window; an old name may outlive its manager.
+        check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+        [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q Openbox &&
+            kill -0 "$WM_PID" 2>/dev/null && return 0
         sleep 0.1
     done
     fail "the window manager did not start"
@@ -92,7 +97,10 @@ wait_exit() {
 
 cleanup() {
     [ -n "${KELVORN_PID:-}" ] && kill "$KELVORN_PID" 2>/dev/null || true
-    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
+    if [ -n "${WM_PID:-}" ]; then # gone before the next test starts its own
+        kill "$WM_PID" 2>/dev/null || true
+        wait "$WM_PID" 2>/dev/null || true
+    fi
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
     [ -n "${WORK:-}" ] && rm -rf "$WORK"
 }

@@ -39,7 +39,9 @@ TEST(RowMemory, BlocksKeepTheirBytesAndChunksGoBackWhenEmpty) {
             RowPool::Free(again, 64);
         }
     }
+#if !defined(__SANITIZE_ADDRESS__) // under the sanitizer every block comes from the general heap
     EXPECT_GT(RowMemory::BytesInUse(), before); // the chunk being filled stays with its pool
+#endif
 }
 
 // Tables, their records and the pools they came from go in any order, as static tables and a
