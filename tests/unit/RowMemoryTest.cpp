@@ -12,7 +12,7 @@
 // Blocks over more than one chunk, large ones from the general heap among them, written and freed
 // in random order: every block keeps its bytes, and all memory goes back once the last is freed.
 TEST(RowMemory, BlocksKeepTheirBytesAndChunksGoBackWhenEmpty) {
-    const size_t before = RowMemory::BytesInUse();
+    [[maybe_unused]] const size_t before = RowMemory::BytesInUse();
     std::mt19937 random(7);
     struct Block {
         unsigned char* p;
