@@ -136,7 +136,7 @@ void BM_PaintGraph(benchmark::State& state) {
         w->ShowGraph();
         benchmark::DoNotOptimize(w->GraphImage());
     }
-    state.counters["points_drawn"] =
+    state.counters["series_points"] =
         double(w->Figures().series.empty() ? 0 : w->Figures().series[0].points.size());
     w->close();
     CheckView(state);
