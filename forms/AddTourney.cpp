@@ -233,9 +233,7 @@ void TFormAddGame::CheckFloat(TEdit* edit) {
 
 void TFormAddGame::CheckDigits(TEdit* edit, bool allowSeparator) {
     const char separator = CurrentLocale().decimalSeparator;
-    const QString why =
-        allowSeparator ? QStringLiteral("Only digits and '%1' can be typed here").arg(QLatin1Char(separator))
-                       : QStringLiteral("Only digits can be typed here");
+    const QString why = NumberFieldTip(allowSeparator, separator);
     // The text is read anew at every position: an undo restores the text before the change, and the
     // walk goes on over that. An undo with nothing to undo leaves the character, one beep for each.
     for (size_t i = 0;; ++i) {

@@ -372,7 +372,7 @@ void TFormRevivEvazirirMain::ComboTourneyTypeChange() { ApplyFilters(); }
 bool TFormRevivEvazirirMain::CheckBuyInText(TEdit* edit) {
     const char separator = CurrentLocale().decimalSeparator;
     if (FirstForbiddenChar(edit->Text(), true, separator) >= 0) {
-        Refuse(edit, QStringLiteral("Only digits and '%1' can be typed here").arg(QLatin1Char(separator)));
+        Refuse(edit, NumberFieldTip(true, separator));
         edit->Undo();
         edit->ClearUndo();
         return false;

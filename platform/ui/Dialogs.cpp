@@ -117,3 +117,8 @@ int BeepCount() {
 void ResetBeepCount() {
     Beeps() = 0;
 }
+
+QString NumberFieldTip(bool allowSeparator, char separator) {
+    return allowSeparator ? QStringLiteral("Only digits and '%1' can be typed here").arg(QLatin1Char(separator))
+                          : QStringLiteral("Only digits can be typed here");
+}

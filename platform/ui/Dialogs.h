@@ -49,5 +49,7 @@ void Beep();
 // A refused keystroke: the beep, which many desktops keep silent, and a short tip at the field that
 // says why.
 void Refuse(QWidget* field, const QString& why);
+// Why a number field refused a character: "Only digits and ',' can be typed here".
+QString NumberFieldTip(bool allowSeparator, char separator);
 int BeepCount();
 void ResetBeepCount();
