@@ -119,6 +119,7 @@ void ResetBeepCount() {
 }
 
 QString NumberFieldTip(bool allowSeparator, char separator) {
-    return allowSeparator ? QStringLiteral("Only digits and '%1' can be typed here").arg(QLatin1Char(separator))
-                          : QStringLiteral("Only digits can be typed here");
+    return allowSeparator
+               ? QStringLiteral("Only digits and '%1' can be typed here").arg(QLatin1Char(separator))
+               : QStringLiteral("Only digits can be typed here");
 }
