@@ -352,20 +352,36 @@ size_t DataFiles::ParseEntries(FileReader& textFile, FileReader& binaryFile, siz
 }
 
 namespace {
-// The bytes of both files, row by row, into two sinks that take string_views.
+// The bytes of both files, row by row, into two sinks that take string_views. Each row is put
+// together here and the sinks take pieces of many rows: a call for every cell cost a save of a
+// million entries more than the rest of its work.
 template <class TextSink, class BinarySink>
 void WriteEntries(const TStringGrid& master, TextSink&& text, BinarySink&& binary) {
+    constexpr size_t kPiece = size_t(64) << 10;
+    std::string textPiece, binaryPiece;
+    textPiece.reserve(2 * kPiece);
+    binaryPiece.reserve(kPiece + kRecordSize);
     const int entries = EntryCount(master);
     for (int r = 1; r <= entries; ++r) {
         for (int c = 0; c < kColumnCount; ++c) {
-            text(TrimView(master.Cell(c, r)));
-            text("|");
+            textPiece.append(TrimView(master.Cell(c, r)));
+            textPiece += '|';
         }
-        text("\r\n");
+        textPiece.append("\r\n", 2);
         const EntryRecord* record = RecordOf(master, r);
-        binary(std::string_view(reinterpret_cast<const char*>(&record->amounts), 32));
-        binary(std::string_view(reinterpret_cast<const char*>(&record->counts), 32));
+        binaryPiece.append(reinterpret_cast<const char*>(&record->amounts), 32);
+        binaryPiece.append(reinterpret_cast<const char*>(&record->counts), 32);
+        if (textPiece.size() >= kPiece) {
+            text(std::string_view(textPiece));
+            textPiece.clear();
+        }
+        if (binaryPiece.size() >= kPiece) {
+            binary(std::string_view(binaryPiece));
+            binaryPiece.clear();
+        }
     }
+    if (!textPiece.empty()) text(std::string_view(textPiece));
+    if (!binaryPiece.empty()) binary(std::string_view(binaryPiece));
 }
 } // namespace
 
