@@ -19,5 +19,11 @@ std::optional<char> AnsiByteOf(char32_t ch);
 std::optional<AnsiString> FromUnicode(const QString& text);
 
 // Removes the leading and trailing bytes whose value is 32 or less.
-std::string_view TrimView(std::string_view text);
+// Inline: it runs for nearly every cell read or written.
+inline std::string_view TrimView(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
+    return text.substr(b, e - b);
+}
 inline AnsiString Trim(std::string_view text) { return AnsiString(TrimView(text)); }
