@@ -1,5 +1,6 @@
 #include "records/EntryInput.h"
 #include "platform/core/Convert.h"
+#include "platform/core/Locale.h"
 
 namespace {
 const char* const kPlaceMissing = "Please fill the place you finished the tournament.";
@@ -13,12 +14,21 @@ const char* const kCurrencyHoldsBar =
 
 bool IsBlank(std::string_view text) { return TrimView(text).empty(); }
 
-double Float(std::string_view text, EntryField field) {
+double Float(std::string_view text, char decimalSeparator, EntryField field) {
+    if (auto v = TryStrToFloat(text, decimalSeparator)) return *v;
     try {
-        return StrToFloat(text);
+        return StrToFloat(text); // raises with the platform's message
     } catch (const EConvertError& e) {
         throw EEntryValueError(e.Message(), field);
     }
+}
+
+// A number's text, a space and its unit, made in one piece.
+AnsiString WithUnit(std::string_view number, std::string_view unit) {
+    AnsiString text;
+    text.reserve(number.size() + 1 + unit.size());
+    text.append(number).append(1, ' ').append(unit);
+    return text;
 }
 
 int32_t Integer(std::string_view text, EntryField field) {
@@ -66,10 +76,11 @@ template <class Input> BuiltEntry Build(Input&& in) {
     const std::string_view minutes = TrimView(in.time);
 
     // Every value is converted before anything is built: a value that does not convert changes nothing.
-    entry.amounts.buyInValue = Float(buyInValue, EntryField::BuyInValue);
-    entry.amounts.buyInRake = Float(buyInRake, EntryField::BuyInRake);
-    entry.amounts.prize = Float(prize, EntryField::Prize);
-    entry.amounts.minutes = Float(minutes, EntryField::Time);
+    const char separator = CurrentLocale().decimalSeparator;
+    entry.amounts.buyInValue = Float(buyInValue, separator, EntryField::BuyInValue);
+    entry.amounts.buyInRake = Float(buyInRake, separator, EntryField::BuyInRake);
+    entry.amounts.prize = Float(prize, separator, EntryField::Prize);
+    entry.amounts.minutes = Float(minutes, separator, EntryField::Time);
     entry.counts.packedDate = DateTimeToFileDate(in.date);
     entry.counts.entrants = Integer(TrimView(in.entrants), EntryField::Entrants);
     entry.counts.itmPlaces = Integer(TrimView(in.itm), EntryField::ITM);
@@ -81,8 +92,8 @@ template <class Input> BuiltEntry Build(Input&& in) {
     entry.texts[ColEntrants] = std::forward<Input>(in).entrants;
     entry.texts[ColITM] = std::forward<Input>(in).itm;
     entry.texts[ColPlaced] = std::forward<Input>(in).placed;
-    entry.texts[ColPrize] = AnsiString(prize) + " " + in.currency;
-    entry.texts[ColTime] = AnsiString(minutes) + " mins";
+    entry.texts[ColPrize] = WithUnit(prize, in.currency);
+    entry.texts[ColTime] = WithUnit(minutes, "mins");
     entry.texts[ColRemarks] = std::forward<Input>(in).remarks;
     return entry;
 }
