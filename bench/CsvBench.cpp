@@ -134,7 +134,7 @@ void BM_ReadCsv(benchmark::State& state) {
     Rate(state);
 }
 
-#define MILLION Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1)
+#define MILLION Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1)->MeasureProcessCPUTime()->UseRealTime()
 BENCHMARK(BM_SaveData)->MILLION;
 BENCHMARK(BM_ExportCsv)->MILLION;
 BENCHMARK(BM_LoadData)->MILLION;

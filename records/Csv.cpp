@@ -1,6 +1,7 @@
 #include "records/Csv.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Locale.h"
 #include "platform/core/SafeFile.h"
 #include "records/Currency.h"
 #include "records/EntryInput.h"
@@ -9,13 +10,16 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <fcntl.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <memory>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 const char* const CsvHeading =
     "date,type,buyin,rake,currency,entrants,places_paid,place,prize,minutes,remark";
@@ -238,35 +242,37 @@ int32_t NextCodePoint(std::string_view s, size_t& i) {
 
 // A text field in Windows-1252, trimmed; or the reason it is refused.
 bool TakeText(std::string_view utf8, int column, AnsiString& out, AnsiString& reason) {
-    out.clear();
     const bool ascii =
         std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) out.assign(utf8);
-    for (size_t i = ascii ? utf8.size() : 0; i < utf8.size();) {
-        const char c = utf8[i];
-        if (static_cast<unsigned char>(c) < 0x80) {
-            out += c;
-            ++i;
-            continue;
+    std::string_view text = TrimView(utf8);
+    if (!ascii) {
+        out.clear();
+        for (size_t i = 0; i < utf8.size();) {
+            const char c = utf8[i];
+            if (static_cast<unsigned char>(c) < 0x80) {
+                out += c;
+                ++i;
+                continue;
+            }
+            const int32_t cp = NextCodePoint(utf8, i);
+            if (cp < 0) {
+                reason = std::string("the ") + kColumnNames[column] + " is not valid UTF-8";
+                return false;
+            }
+            const std::optional<char> b = AnsiByteOf(char32_t(cp));
+            if (!b) {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "U+%04X", unsigned(cp));
+                reason = std::string("the ") + kColumnNames[column] + " holds the character " + hex +
+                         ", which Windows-1252 cannot hold";
+                return false;
+            }
+            out += *b;
         }
-        const int32_t cp = NextCodePoint(utf8, i);
-        if (cp < 0) {
-            reason = std::string("the ") + kColumnNames[column] + " is not valid UTF-8";
-            return false;
-        }
-        const std::optional<char> b = AnsiByteOf(char32_t(cp));
-        if (!b) {
-            char hex[16];
-            std::snprintf(hex, sizeof hex, "U+%04X", unsigned(cp));
-            reason = std::string("the ") + kColumnNames[column] + " holds the character " + hex +
-                     ", which Windows-1252 cannot hold";
-            return false;
-        }
-        out += *b;
+        text = TrimView(out);
     }
-    const std::string_view trimmed = TrimView(out);
     bool lineBreak = false, bar = false;
-    for (char c : trimmed) {
+    for (char c : text) {
         lineBreak |= c == '\r' || c == '\n';
         bar |= c == '|'; // it separates the fields of the data file
     }
@@ -278,16 +284,48 @@ bool TakeText(std::string_view utf8, int column, AnsiString& out, AnsiString& re
         reason = std::string("the ") + kColumnNames[column] + " holds '|'";
         return false;
     }
-    // Trimmed in place: a second string for each text costs an import of a million lines dearly.
-    const size_t begin = size_t(trimmed.data() - out.data());
-    out.erase(begin + trimmed.size());
-    out.erase(0, begin);
+    if (ascii) {
+        out.assign(text);
+    } else { // trimmed in place
+        const size_t begin = size_t(text.data() - out.data());
+        out.erase(begin + text.size());
+        out.erase(0, begin);
+    }
     return true;
 }
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 bool TakeAmount(std::string_view text, double& value) {
     text = TrimView(text);
     if (text.empty() || text[0] == '+') return false;
+    {
+        // Digits with at most one point between them, 15 digits at most, as amounts are written:
+        // the digits and the power of ten are exact doubles, so one division rounds correctly, as
+        // from_chars does, only much more quickly.
+        const bool negative = text[0] == '-';
+        size_t i = negative ? 1 : 0;
+        int64_t mantissa = 0;
+        int digits = 0, fractionDigits = -1;
+        for (; i < text.size() && digits <= 15; ++i) {
+            const char c = text[i];
+            if (c >= '0' && c <= '9') {
+                mantissa = mantissa * 10 + (c - '0');
+                ++digits;
+                if (fractionDigits >= 0) ++fractionDigits;
+            } else if (c == '.' && fractionDigits < 0 && digits > 0) {
+                fractionDigits = 0;
+            } else {
+                break;
+            }
+        }
+        if (i == text.size() && digits > 0 && digits <= 15 && fractionDigits != 0) {
+            const double v = double(mantissa) / kPowersOfTen[std::max(fractionDigits, 0)];
+            value = negative ? -v : v;
+            return true;
+        }
+    }
     auto r = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(value);
 }
@@ -377,48 +415,265 @@ MatchKey KeyOf(const TStringGrid& table, int row) {
 }
 } // namespace
 
-class CsvParser {
-  public:
-    CsvParser(std::string_view content, const TStringGrid& master, CsvImport& result)
-        : s_(content), master_(master), result_(result) {}
+namespace {
+// The offset of the first comma, line feed or quote in `s` from `from`; the size when there is none.
+size_t FieldEnd(std::string_view s, size_t from) {
+    const char* p = s.data();
+    const size_t n = s.size();
+    size_t i = from;
+#ifdef __SSE2__
+    const __m128i comma = _mm_set1_epi8(','), lf = _mm_set1_epi8('\n'), quote = _mm_set1_epi8('"');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, quote));
+        if (const int mask = _mm_movemask_epi8(hit)) return i + size_t(__builtin_ctz(unsigned(mask)));
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == ',' || p[i] == '\n' || p[i] == '"') return i;
+    return n;
+}
 
-    bool Run(const CsvProgress& progress) {
-        if (s_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3; // as some spreadsheets write it
-        if (!ReadHeading()) return true;
-        IndexMaster();
-        // One row for each line that may follow, cut to the entries at the end.
-        const size_t lines = size_t(std::count(s_.begin() + ptrdiff_t(pos_), s_.end(), '\n')) + 1;
-        result_.entries_.SetRowCount(int(std::min<size_t>(lines, INT32_MAX - 2)) + 2);
-        result_.matching_.reserve(lines);
-        int64_t records = 0;
-        while (NextRecord()) {
-            if (progress && ++records % 8192 == 0 && !progress(pos_, s_.size())) {
-                result_.entries_.SetRowCount(rows_ + 2);
+// Where the columns are, as the heading names them.
+struct CsvColumns {
+    int columnOf[kCsvColumns];
+    size_t fieldCount = 0;
+};
+
+// The entries already here by match key. Built once, then read by every part of the reading at once.
+class MasterIndex {
+  public:
+    explicit MasterIndex(const TStringGrid& master) : master_(master) {
+        const int entries = EntryCount(master);
+        index_.reserve(size_t(entries));
+        for (int row = 1; row <= entries; ++row)
+            index_.emplace_back(KeyOf(master, row).Hash(), row);
+        std::sort(index_.begin(), index_.end());
+    }
+    bool Empty() const { return index_.empty(); }
+    bool Matches(const MatchKey& key) const {
+        const uint64_t h = key.Hash();
+        auto it = std::lower_bound(index_.begin(), index_.end(), std::pair<uint64_t, int>(h, 0));
+        for (; it != index_.end() && it->first == h; ++it)
+            if (KeyOf(master_, it->second) == key) return true;
+        return false;
+    }
+
+  private:
+    const TStringGrid& master_;
+    std::vector<std::pair<uint64_t, int>> index_;
+};
+
+// Room for a window of the file; not cleared, since the read fills it.
+struct WindowBuffer {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    char* Room(size_t n) {
+        if (size < n) {
+            bytes.reset(new char[n]);
+            size = n;
+        }
+        return bytes.get();
+    }
+};
+
+// Where the bytes come from, a window at a time.
+class CsvSource {
+  public:
+    virtual ~CsvSource() = default;
+    virtual size_t Size() const = 0; // as known at the start
+    // The bytes from `offset`: `want` of them unless the content ends first, and then `final`.
+    // The view may lie in `buffer`, which the caller keeps for the next call.
+    virtual std::string_view Window(size_t offset, size_t want, WindowBuffer& buffer, bool& final) const = 0;
+};
+
+class MemorySource : public CsvSource {
+  public:
+    explicit MemorySource(std::string_view content) : s_(content) {}
+    size_t Size() const override { return s_.size(); }
+    std::string_view Window(size_t offset, size_t want, WindowBuffer&, bool& final) const override {
+        const std::string_view window = offset < s_.size() ? s_.substr(offset, want) : std::string_view();
+        final = offset + window.size() >= s_.size();
+        return window;
+    }
+
+  private:
+    std::string_view s_;
+};
+
+// A file is read, never mapped: a file cut short by another program while it is read gives an
+// error or its shorter content, not a crash.
+class FileSource : public CsvSource {
+  public:
+    explicit FileSource(const FileReader& file) : file_(file) {}
+    size_t Size() const override { return file_.Size(); }
+    std::string_view Window(size_t offset, size_t want, WindowBuffer& buffer, bool& final) const override {
+        char* room = buffer.Room(want);
+        const size_t got = file_.ReadAt(room, want, offset);
+        final = got < want;
+        return std::string_view(room, got);
+    }
+
+  private:
+    const FileReader& file_;
+};
+
+int layoutParts = 0;                         // 0: as many as the machine runs at once
+// Bytes read at a time: small enough that what was just read is still in the processor's cache
+// when it is parsed.
+constexpr size_t kWindow = size_t(256) << 10;
+size_t layoutWindow = kWindow;
+constexpr size_t kLeastPerPart = size_t(1) << 20; // smaller files are read in one part
+constexpr int kMostParts = 8;
+} // namespace
+
+void SetCsvReadLayout(int parts, size_t window) {
+    layoutParts = std::max(parts, 0);
+    layoutWindow = window == 0 ? kWindow : std::max<size_t>(window, 16);
+}
+
+// The records of one stretch of the file, read on their own: the entries built, the lines refused.
+struct CsvImport::Part {
+    size_t begin = 0, end = 0; // the offsets of the first record and just past the last
+    int64_t lines = 0;         // line ends from begin to end
+    TStringGrid entries{kColumnCount, 2};
+    int rows = 0; // entry rows filled, from 1
+    std::vector<uint8_t> matching;
+    int matchingCount = 0;
+    std::vector<CsvRefusal> refused; // lines counted from the part's first, as 0
+
+    ~Part() { ReleaseEntries(entries); }
+};
+
+// Reads records from a source: the heading, or the records of one part. One reader per thread.
+class CsvPartReader {
+  public:
+    using Tick = std::function<bool(size_t done)>; // every few thousand records; false to stop
+
+    CsvPartReader(const CsvSource& source, const CsvColumns& columns, const MasterIndex* index)
+        : source_(source), columns_(columns), index_(index) {}
+
+    // The heading, from the start of the source. False (with the reason in `refused`) when it is
+    // missing or wrong; else the offset and line number where the records start.
+    bool ReadHeading(CsvColumns& columns, std::vector<CsvRefusal>& refused, size_t& end, int64_t& line) {
+        for (size_t window = layoutWindow;; window *= 2) {
+            bool final = false;
+            s_ = source_.Window(0, window, buffer_, final);
+            final_ = final;
+            pos_ = s_.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0; // as some spreadsheets write it
+            line_ = recordLine_ = 1;
+            if (!NextRecord()) {
+                refused.push_back({1, "the file is empty: the heading line is missing"});
                 return false;
             }
-            TakeRecord();
+            if (final_ || terminated_) break;
         }
-        result_.entries_.SetRowCount(rows_ + 2);
-        if (progress && !progress(s_.size(), s_.size())) return false;
-        result_.matching_.shrink_to_fit();
+        auto refuse = [&](AnsiString reason) {
+            refused.push_back({1, std::move(reason)});
+            return false;
+        };
+        if (!error_.empty()) return refuse(error_);
+        std::fill(std::begin(columns.columnOf), std::end(columns.columnOf), -1);
+        for (size_t f = 0; f < fields_.size(); ++f) {
+            std::string name(TrimView(fields_[f]));
+            for (char& c : name)
+                if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+            auto known = std::find_if(std::begin(kColumnNames), std::end(kColumnNames),
+                                      [&](const char* k) { return name == k; });
+            if (known == std::end(kColumnNames))
+                return refuse("the heading names a column '" + Shown(fields_[f]) + "' that is not one of " +
+                              CsvHeading);
+            const auto column = size_t(known - std::begin(kColumnNames));
+            if (columns.columnOf[column] >= 0) return refuse("the heading names the column '" + name + "' twice");
+            columns.columnOf[column] = int(f);
+        }
+        for (int c = 0; c < kCsvColumns; ++c)
+            if (columns.columnOf[c] < 0 && c != CRemark)
+                return refuse(std::string("the heading has no column '") + kColumnNames[c] + "'");
+        columns.fieldCount = fields_.size();
+        end = pos_;
+        line = line_;
+        return true;
+    }
+
+    // The records that start before `limit`, from `begin`, or with `align` from the first line
+    // that starts at or after it. False when `tick` stopped it.
+    bool Read(CsvImport::Part& part, size_t begin, size_t limit, bool align, const Tick& tick) {
+        size_t at = align ? LineStartFrom(begin) : begin;
+        part.begin = at;
+        line_ = 0;
+        // Room for the rows of the shortest lines an entry can have, so that they are never copied;
+        // what stays unused is never touched.
+        const size_t end = std::min(limit, source_.Size());
+        const size_t bytes = end > at ? end - at : 0;
+        part.entries.ReserveRows(int(std::min<size_t>(bytes / 16 + 2, INT32_MAX - 2)));
+        size_t records = 0;
+        for (size_t window = layoutWindow; at < limit;) {
+            bool final = false;
+            s_ = source_.Window(at, window, buffer_, final);
+            final_ = final;
+            pos_ = 0;
+            while (at + pos_ < limit) {
+                const size_t start = pos_;
+                const int64_t startLine = line_;
+                if (!NextRecord()) break;
+                if (!final_ && !terminated_) { // it goes on in the next window
+                    pos_ = start;
+                    line_ = startLine;
+                    break;
+                }
+                TakeRecord(part);
+                if (tick && ++records % 8192 == 0 && !tick(at + pos_ - part.begin)) return false;
+            }
+            if (pos_ == 0 && !final && s_.size() == window) { // a record longer than the window
+                window *= 2;
+                continue;
+            }
+            at += pos_;
+            if (final) break;
+        }
+        part.end = at;
+        part.lines = line_;
+        part.entries.SetRowCount(part.rows + 2);
         return true;
     }
 
   private:
-    void Refuse(AnsiString reason) { result_.refused_.push_back({recordLine_, std::move(reason)}); }
+    // The offset of the first line that starts at or after `offset`; the end when there is none.
+    size_t LineStartFrom(size_t offset) {
+        if (offset == 0) return 0;
+        for (size_t at = offset - 1;;) {
+            bool final = false;
+            const std::string_view window = source_.Window(at, layoutWindow, buffer_, final);
+            const size_t nl = window.find('\n');
+            if (nl != std::string_view::npos) return at + nl + 1;
+            at += window.size();
+            if (final) return at;
+        }
+    }
+
+    void Refuse(CsvImport::Part& part, AnsiString reason) {
+        part.refused.push_back({recordLine_, std::move(reason)});
+    }
 
     void SkipLine() {
         const size_t nl = s_.find('\n', pos_);
         pos_ = nl == std::string_view::npos ? s_.size() : nl + 1;
-        if (nl != std::string_view::npos) ++line_;
+        if (nl != std::string_view::npos) {
+            ++line_;
+            terminated_ = true;
+        }
     }
 
-    // One record into fields_, or a syntax error into error_. False at the end of the content.
+    // One record into fields_, or a syntax error into error_; terminated_ when its line end was
+    // found in the window. False at the end of the window.
     bool NextRecord() {
         if (pos_ >= s_.size()) return false;
         recordLine_ = line_;
         fields_.clear();
         error_.clear();
+        terminated_ = false;
         size_t n = 0;
         for (;;) {
             if (pos_ < s_.size() && s_[pos_] == '"') {
@@ -454,18 +709,17 @@ class CsvParser {
                     return true;
                 }
             } else {
-                size_t e = pos_;
-                while (e < s_.size() && s_[e] != ',' && s_[e] != '\n')
-                    ++e;
-                std::string_view field = s_.substr(pos_, e - pos_);
-                if ((e == s_.size() || s_[e] == '\n') && !field.empty() && field.back() == '\r')
-                    field.remove_suffix(1);
-                pos_ = e;
-                if (field.find('"') != std::string_view::npos) {
+                const size_t e = FieldEnd(s_, pos_);
+                if (e < s_.size() && s_[e] == '"') {
+                    pos_ = e;
                     error_ = "a field that does not start with a quote holds one";
                     SkipLine();
                     return true;
                 }
+                std::string_view field = s_.substr(pos_, e - pos_);
+                if (!field.empty() && field.back() == '\r' && (e == s_.size() || s_[e] == '\n'))
+                    field.remove_suffix(1);
+                pos_ = e;
                 fields_.push_back(field);
             }
             ++n;
@@ -476,97 +730,44 @@ class CsvParser {
             }
             ++pos_; // the line end
             ++line_;
+            terminated_ = true;
             return true;
         }
     }
 
-    bool ReadHeading() {
-        recordLine_ = 1;
-        if (!NextRecord()) {
-            Refuse("the file is empty: the heading line is missing");
-            return false;
-        }
-        if (!error_.empty()) {
-            Refuse(error_);
-            return false;
-        }
-        std::fill(std::begin(columnOf_), std::end(columnOf_), -1);
-        for (size_t f = 0; f < fields_.size(); ++f) {
-            std::string name(TrimView(fields_[f]));
-            for (char& c : name)
-                if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-            auto known = std::find_if(std::begin(kColumnNames), std::end(kColumnNames),
-                                      [&](const char* k) { return name == k; });
-            if (known == std::end(kColumnNames)) {
-                Refuse("the heading names a column '" + Shown(fields_[f]) + "' that is not one of " +
-                       CsvHeading);
-                return false;
-            }
-            const auto column = size_t(known - std::begin(kColumnNames));
-            if (columnOf_[column] >= 0) {
-                Refuse("the heading names the column '" + name + "' twice");
-                return false;
-            }
-            columnOf_[column] = int(f);
-        }
-        for (int c = 0; c < kCsvColumns; ++c) {
-            if (columnOf_[c] < 0 && c != CRemark) {
-                Refuse(std::string("the heading has no column '") + kColumnNames[c] + "'");
-                return false;
-            }
-        }
-        fieldCount_ = fields_.size();
-        return true;
-    }
-
-    void IndexMaster() {
-        const int entries = EntryCount(master_);
-        index_.reserve(size_t(entries));
-        for (int row = 1; row <= entries; ++row)
-            index_.emplace_back(KeyOf(master_, row).Hash(), row);
-        std::sort(index_.begin(), index_.end());
-    }
-
-    bool MatchesMaster(const MatchKey& key) const {
-        const uint64_t h = key.Hash();
-        auto it = std::lower_bound(index_.begin(), index_.end(), std::pair<uint64_t, int>(h, 0));
-        for (; it != index_.end() && it->first == h; ++it)
-            if (KeyOf(master_, it->second) == key) return true;
-        return false;
-    }
-
     std::string_view Field(int column) const {
-        return columnOf_[column] < 0 ? std::string_view() : fields_[size_t(columnOf_[column])];
+        const int f = columns_.columnOf[column];
+        return f < 0 ? std::string_view() : fields_[size_t(f)];
     }
 
-    void TakeRecord() {
-        if (!error_.empty()) return Refuse(error_);
+    void TakeRecord(CsvImport::Part& part) {
+        if (!error_.empty()) return Refuse(part, error_);
         if (fields_.size() == 1 && fields_[0].empty()) return; // a blank line
-        if (fields_.size() != fieldCount_)
-            return Refuse("it has " + std::to_string(fields_.size()) + " fields where the heading has " +
-                          std::to_string(fieldCount_));
+        if (fields_.size() != columns_.fieldCount)
+            return Refuse(part, "it has " + std::to_string(fields_.size()) + " fields where the heading has " +
+                                    std::to_string(columns_.fieldCount));
 
         AnsiString reason;
         QDate date;
-        if (!TakeDate(Field(CDate), date, reason)) return Refuse(reason);
+        if (!TakeDate(Field(CDate), date, reason)) return Refuse(part, reason);
         AnsiString type, currency, remark;
         if (!TakeText(Field(CType), CType, type, reason) ||
             !TakeText(Field(CCurrency), CCurrency, currency, reason) ||
             !TakeText(Field(CRemark), CRemark, remark, reason))
-            return Refuse(reason);
+            return Refuse(part, reason);
         double amounts[4];
         const int amountColumns[4] = {CBuyIn, CRake, CPrize, CMinutes};
         for (int k = 0; k < 4; ++k)
             if (!TakeAmount(Field(amountColumns[k]), amounts[k]))
-                return Refuse("'" + Shown(Field(amountColumns[k])) + "' is not a number (" +
-                              kColumnNames[amountColumns[k]] + ")");
+                return Refuse(part, "'" + Shown(Field(amountColumns[k])) + "' is not a number (" +
+                                        kColumnNames[amountColumns[k]] + ")");
         int32_t counts[3];
         const int countColumns[3] = {CEntrants, CPlacesPaid, CPlace};
         for (int k = 0; k < 3; ++k)
             if (!TakeCount(Field(countColumns[k]), counts[k]))
-                return Refuse("'" + Shown(Field(countColumns[k])) +
-                              "' is not a whole number from 0 to 2147483647 (" +
-                              kColumnNames[countColumns[k]] + ")");
+                return Refuse(part, "'" + Shown(Field(countColumns[k])) +
+                                        "' is not a whole number from 0 to 2147483647 (" +
+                                        kColumnNames[countColumns[k]] + ")");
 
         // Built as the add command builds a typed entry: the float texts of the amounts, the
         // counts' digits, the date at midnight.
@@ -582,58 +783,192 @@ class CsvParser {
         in.time = FloatToStr(amounts[3]);
         in.remarks = std::move(remark);
         in.date = TDateTime{date, QTime(0, 0)};
-        BuiltEntry entry;
         try {
-            if (auto problem = CheckEntryInput(in)) return Refuse(problem->message);
-            entry = BuildEntry(std::move(in));
+            if (auto problem = CheckEntryInput(in)) return Refuse(part, problem->message);
+            AddEntry(part, BuildEntry(std::move(in)));
         } catch (const EEntryValueError& e) {
-            return Refuse(e.Message() + " (" + FieldName(e.Field()) + ")");
+            Refuse(part, e.Message() + " (" + FieldName(e.Field()) + ")");
         }
-        auto* record = new EntryRecord;
-        record->amounts = entry.amounts;
-        record->counts = entry.counts;
-        // Rows were made for every line at the start.
-        const int row = ++rows_;
-        if (row + 1 >= result_.entries_.RowCount()) result_.entries_.SetRowCount(row + 2);
+    }
+
+    void AddEntry(CsvImport::Part& part, const BuiltEntry& entry) {
+        TStringGrid& entries = part.entries;
+        const int row = ++part.rows;
+        if (row + 1 >= entries.RowCount()) entries.SetRowCount(row + 2);
         std::string_view texts[kColumnCount];
         for (int c = 0; c < kColumnCount; ++c)
             texts[c] = entry.texts[c];
-        result_.entries_.SetRowTexts(row, texts);
+        entries.SetRowTexts(row, texts);
+        auto* record = new (entries.Pool()) EntryRecord;
+        record->amounts = entry.amounts;
+        record->counts = entry.counts;
         record->masterRow = row;
-        result_.entries_.SetObject(0, row, record);
-        const bool matches = !index_.empty() && MatchesMaster(KeyOf(result_.entries_, row));
-        result_.matching_.push_back(matches);
-        result_.matchingCount_ += matches;
+        entries.SetObject(0, row, record);
+        const bool matches = index_ && !index_->Empty() && index_->Matches(KeyOf(entries, row));
+        part.matching.push_back(matches);
+        part.matchingCount += matches;
     }
 
-    std::string_view s_;
-    const TStringGrid& master_;
-    CsvImport& result_;
-    size_t pos_ = 0;
+    const CsvSource& source_;
+    const CsvColumns& columns_;
+    const MasterIndex* index_;
+    WindowBuffer buffer_; // the window, when the source reads into one
+    std::string_view s_; // the window
+    bool final_ = false; // the window reaches the end of the content
+    size_t pos_ = 0;     // in the window
     int64_t line_ = 1, recordLine_ = 1;
+    bool terminated_ = false;
     std::vector<std::string_view> fields_;
     std::deque<std::string> scratch_; // the unquoted texts of quoted fields; a deque keeps them in place
     AnsiString error_;
-    int columnOf_[kCsvColumns];
-    size_t fieldCount_ = 0;
-    int rows_ = 0;                                // entry rows filled
-    std::vector<std::pair<uint64_t, int>> index_; // the master's entries by match key
 };
 
-CsvImport::CsvImport() {
-    WriteTitles(entries_);
+// Reads the whole source. A large one is cut into parts that threads read at once: every part but
+// the first starts at the first line after its cut, on the guess that a record starts there. A part
+// counts only when the part before it ended just where it began; else (a quoted line break at the
+// cut, a stray quote) it is read again from where the part before ended. So the outcome is that of
+// reading the file from start to end, whatever the number of parts.
+class CsvReading {
+  public:
+    static bool Run(const CsvSource& source, const TStringGrid& master, CsvImport& result,
+                    const CsvProgress& progress) {
+        (void)CurrentLocale(); // settled here, before other threads read it
+        CsvColumns columns;
+        size_t bodyBegin = 0;
+        int64_t bodyLine = 1;
+        if (!CsvPartReader(source, columns, nullptr).ReadHeading(columns, result.refused_, bodyBegin, bodyLine))
+            return !progress || progress(source.Size(), source.Size());
+        const MasterIndex index(master);
+        const size_t size = std::max(source.Size(), bodyBegin);
+        const int parts = PartsFor(size - bodyBegin);
+        std::vector<size_t> cuts(size_t(parts) + 1);
+        for (int k = 0; k < parts; ++k)
+            cuts[size_t(k)] = bodyBegin + size_t(double(size - bodyBegin) * k / parts);
+        cuts[size_t(parts)] = SIZE_MAX;
+
+        std::vector<std::unique_ptr<CsvImport::Part>> read(static_cast<size_t>(parts));
+        for (auto& p : read)
+            p = std::make_unique<CsvImport::Part>();
+        std::vector<std::atomic<size_t>> done(static_cast<size_t>(parts));
+        std::vector<std::exception_ptr> failures(static_cast<size_t>(parts));
+        std::atomic<bool> cancel{false};
+        std::mutex mutex;
+        std::condition_variable finished;
+        int running = 0;
+        auto report = [&] {
+            size_t sum = 0;
+            for (auto& d : done)
+                sum += d.load(std::memory_order_relaxed);
+            if (progress && !progress(std::min(sum, size), size)) cancel = true;
+            return !cancel;
+        };
+
+        std::vector<std::thread> threads;
+        for (int k = 1; k < parts; ++k) {
+            CsvImport::Part& part = *read[size_t(k)];
+            part.begin = SIZE_MAX; // read again below unless the thread reads it
+            try {
+                threads.emplace_back([&, k] {
+                    try {
+                        CsvPartReader(source, columns, &index)
+                            .Read(*read[size_t(k)], cuts[size_t(k)], cuts[size_t(k) + 1], true, [&](size_t d) {
+                                done[size_t(k)].store(d, std::memory_order_relaxed);
+                                return !cancel;
+                            });
+                    } catch (...) {
+                        failures[size_t(k)] = std::current_exception();
+                        cancel = true;
+                    }
+                    const std::lock_guard lock(mutex);
+                    --running;
+                    finished.notify_all();
+                });
+                const std::lock_guard lock(mutex);
+                ++running;
+            } catch (const std::system_error&) {
+                break; // no more threads: the rest is read below
+            }
+        }
+        auto readHere = [&](CsvImport::Part& part, size_t begin, size_t limit, bool align) {
+            return CsvPartReader(source, columns, &index).Read(part, begin, limit, align, [&](size_t d) {
+                done[0].store(d, std::memory_order_relaxed);
+                return report();
+            });
+        };
+        try {
+            readHere(*read[0], bodyBegin, cuts[1], false);
+        } catch (...) {
+            failures[0] = std::current_exception();
+            cancel = true;
+        }
+        {
+            std::unique_lock lock(mutex);
+            while (running > 0) {
+                finished.wait_for(lock, std::chrono::milliseconds(50));
+                lock.unlock();
+                if (!cancel) report();
+                lock.lock();
+            }
+        }
+        for (auto& t : threads)
+            t.join();
+        for (auto& failure : failures)
+            if (failure) std::rethrow_exception(failure);
+        if (cancel) return false;
+
+        int64_t line = bodyLine;
+        size_t end = bodyBegin;
+        for (int k = 0; k < parts; ++k) {
+            auto& part = read[size_t(k)];
+            if (part->begin != end) {
+                part = std::make_unique<CsvImport::Part>();
+                if (!readHere(*part, end, cuts[size_t(k) + 1], false)) return false;
+            }
+            for (CsvRefusal& refusal : part->refused)
+                refusal.line += line;
+            line += part->lines;
+            end = part->end;
+            result.Take(std::move(part));
+        }
+        return !progress || progress(size, size);
+    }
+
+  private:
+    static int PartsFor(size_t bytes) {
+        if (layoutParts > 0) return layoutParts;
+        const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, kMostParts);
+        return int(std::clamp<size_t>(bytes / kLeastPerPart, 1, size_t(threads)));
+    }
+};
+
+CsvImport::CsvImport() = default;
+CsvImport::~CsvImport() = default;
+
+void CsvImport::Take(std::unique_ptr<Part> part) {
+    refused_.insert(refused_.end(), std::make_move_iterator(part->refused.begin()),
+                    std::make_move_iterator(part->refused.end()));
+    part->refused.clear();
+    if (part->rows == 0) return;
+    matching_.insert(matching_.end(), part->matching.begin(), part->matching.end());
+    matchingCount_ += part->matchingCount;
+    firstOf_.push_back(entryCount_);
+    entryCount_ += part->rows;
+    parts_.push_back(std::move(part));
 }
 
-CsvImport::~CsvImport() {
-    ReleaseEntries(entries_);
+std::pair<const TStringGrid*, int> CsvImport::RowOf(int entry) const {
+    const size_t p = size_t(std::upper_bound(firstOf_.begin(), firstOf_.end(), entry) - firstOf_.begin()) - 1;
+    return {&parts_[p]->entries, entry - firstOf_[p] + 1};
 }
 
-int CsvImport::EntryCount() const {
-    return ::EntryCount(entries_);
+std::string_view CsvImport::Cell(int col, int entry) const {
+    const auto [table, row] = RowOf(entry);
+    return table->Cell(col, row);
 }
 
-int CsvImport::MatchingCount() const {
-    return matchingCount_;
+const EntryRecord& CsvImport::Record(int entry) const {
+    const auto [table, row] = RowOf(entry);
+    return *RecordOf(*table, row);
 }
 
 int CsvImport::AddTo(TStringGrid& master, bool includeMatching) {
@@ -642,12 +977,15 @@ int CsvImport::AddTo(TStringGrid& master, bool includeMatching) {
     master.BeginUpdate();
     int row = master.RowCount() - 1; // the blank last row takes the first new entry
     master.SetRowCount(master.RowCount() + count);
-    for (int e = 0; e < EntryCount(); ++e) {
-        if (!includeMatching && matching_[size_t(e)]) continue;
-        master.CopyRow(row, entries_, e + 1); // the texts are shared, not copied
-        RecordOf(master, row)->masterRow = row;
-        entries_.SetObject(0, e + 1, nullptr); // the master table owns it now
-        ++row;
+    int entry = 0;
+    for (auto& part : parts_) {
+        for (int r = 1; r <= part->rows; ++r, ++entry) {
+            if (!includeMatching && matching_[size_t(entry)]) continue;
+            master.CopyRow(row, part->entries, r); // the texts are shared, not copied
+            RecordOf(master, row)->masterRow = row;
+            part->entries.SetObject(0, r, nullptr); // the master table owns it now
+            ++row;
+        }
     }
     master.EndUpdate();
     return count;
@@ -680,17 +1018,13 @@ AnsiString CsvImport::Summary(bool includeMatching) const {
 
 bool ReadCsv(std::string_view content, const TStringGrid& master, CsvImport& result,
              const CsvProgress& progress) {
-    return CsvParser(content, master, result).Run(progress);
+    return CsvReading::Run(MemorySource(content), master, result, progress);
 }
 
 bool ImportCsvFile(const std::string& path, const TStringGrid& master, CsvImport& result,
                    const CsvProgress& progress) {
-    // Read rather than mapped: a file cut short by another program while it is read must give an
-    // error, not a crash. The buffer is not cleared first; the read fills it.
     FileReader file;
     if (!file.Open(path))
         throw EFileError("Cannot open \"" + path + "\": " + SystemErrorText(ENOENT), ENOENT);
-    std::unique_ptr<char[]> buffer(new char[file.Size() + 1]);
-    const size_t size = file.Read(buffer.get(), file.Size());
-    return ReadCsv(std::string_view(buffer.get(), size), master, result, progress);
+    return CsvReading::Run(FileSource(file), master, result, progress);
 }

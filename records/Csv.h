@@ -5,6 +5,7 @@
 #include "records/EntryTable.h"
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,13 @@ class CsvImport {
     CsvImport(const CsvImport&) = delete;
     CsvImport& operator=(const CsvImport&) = delete;
 
-    int EntryCount() const;    // accepted lines
-    int MatchingCount() const; // accepted lines that match an entry already here
+    int EntryCount() const { return entryCount_; } // accepted lines
+    int MatchingCount() const { return matchingCount_; } // accepted lines that match an entry already here
     bool Matches(int entry) const { return matching_[size_t(entry)] != 0; }
     const std::vector<CsvRefusal>& Refused() const { return refused_; }
-    // The entry's cells and record, entry from 0.
-    const TStringGrid& Entries() const { return entries_; }
+    // An accepted entry's cell and record, entry from 0.
+    std::string_view Cell(int col, int entry) const;
+    const EntryRecord& Record(int entry) const;
     // How many entries AddTo adds.
     int ToAdd(bool includeMatching) const {
         return includeMatching ? EntryCount() : EntryCount() - MatchingCount();
@@ -52,10 +54,17 @@ class CsvImport {
     AnsiString Summary(bool includeMatching) const;
 
   private:
-    friend class CsvParser;
-    TStringGrid entries_{kColumnCount, 2};
+    friend class CsvPartReader;
+    friend class CsvReading;
+    struct Part; // the entries read from one stretch of the file
+    void Take(std::unique_ptr<Part> part);
+    std::pair<const TStringGrid*, int> RowOf(int entry) const;
+
+    std::vector<std::unique_ptr<Part>> parts_; // in file order
+    std::vector<int> firstOf_;                 // the first entry of each part
     std::vector<uint8_t> matching_;
     std::vector<CsvRefusal> refused_;
+    int entryCount_ = 0;
     int matchingCount_ = 0;
 };
 
@@ -69,3 +78,7 @@ bool ReadCsv(std::string_view content, const TStringGrid& master, CsvImport& res
 // The same for a file. Raises EFileError when it cannot be read.
 bool ImportCsvFile(const std::string& path, const TStringGrid& master, CsvImport& result,
                    const CsvProgress& progress = {});
+
+// For tests: the reading cut into `parts` read at once (0: as many as the machine runs at once, for
+// a large file), `window` bytes read at a time (0: the usual size).
+void SetCsvReadLayout(int parts, size_t window);

@@ -190,6 +190,20 @@ size_t FileReader::Read(char* buffer, size_t n) {
     return done;
 }
 
+size_t FileReader::ReadAt(char* buffer, size_t n, size_t offset) const {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t got = pread(fd_, buffer + done, std::min(n - done, size_t(INT_MAX)), off_t(offset + done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            Fail(path_, "read", errno);
+        }
+        if (got == 0) break;
+        done += size_t(got);
+    }
+    return done;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& content) {
     content.clear();
     FileReader file;

@@ -64,6 +64,9 @@ class FileReader {
     size_t Size() const { return size_; } // when opened
     // Reads up to n bytes; fewer only at the end of the file. Raises EFileError on a failure.
     size_t Read(char* buffer, size_t n);
+    // Reads up to n bytes from `offset` without moving the position of Read; several threads may
+    // call it at once. Fewer bytes only at the end of the file. Raises EFileError on a failure.
+    size_t ReadAt(char* buffer, size_t n, size_t offset) const;
 
   private:
     std::string path_;

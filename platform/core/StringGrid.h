@@ -4,6 +4,7 @@
 // a reference, not a copy of its texts; a write to a cell gives that row a block of its own.
 #include "platform/core/AnsiString.h"
 #include "platform/core/RowMemory.h"
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -32,6 +33,8 @@ class TStringGrid {
     int RowCount() const { return int(rows_.size()); }
     // New rows are blank; rows cut off are forgotten, texts and objects.
     void SetRowCount(int count);
+    // Room for `count` rows, so that a table filled a row at a time is not copied as it grows.
+    void ReserveRows(int count) { rows_.reserve(size_t(std::max(count, 0))); }
 
     // Valid until the cell's row is next written.
     std::string_view Cell(int col, int row) const;

@@ -65,7 +65,7 @@ TEST_F(CsvTest, ConvertsWindows1252TextsToUtf8AndBack) {
     ASSERT_TRUE(ReadCsv(csv, empty, import));
     ASSERT_EQ(import.EntryCount(), 1);
     for (int c = 0; c < kColumnCount; ++c)
-        EXPECT_EQ(import.Entries().Cell(c, 1), master.Cell(c, 1)) << c;
+        EXPECT_EQ(import.Cell(c, 0), master.Cell(c, 1)) << c;
 }
 
 TEST_F(CsvTest, ReadsColumnsInAnyOrderAnyCaseWithoutRemarkAndWithLfLineEnds) {
@@ -79,9 +79,9 @@ TEST_F(CsvTest, ReadsColumnsInAnyOrderAnyCaseWithoutRemarkAndWithLfLineEnds) {
     ASSERT_EQ(import.EntryCount(), 1);
     // The same cells and numbers as the entry typed in the dialog.
     for (int c = 0; c < kColumnCount; ++c)
-        EXPECT_EQ(import.Entries().Cell(c, 1), master.Cell(c, 1)) << c;
+        EXPECT_EQ(import.Cell(c, 0), master.Cell(c, 1)) << c;
     const EntryRecord& typed = *RecordOf(master, 1);
-    const EntryRecord& read = *RecordOf(import.Entries(), 1);
+    const EntryRecord& read = import.Record(0);
     EXPECT_EQ(0, std::memcmp(&typed.amounts, &read.amounts, 32));
     EXPECT_EQ(0, std::memcmp(&typed.counts, &read.counts, 32));
 }
@@ -221,13 +221,72 @@ TEST_F(CsvTest, ACancelLeavesNothingBehind) {
     std::string csv = kHeading;
     for (int i = 0; i < 20000; ++i)
         csv += "2024-03-06,STT,10,1,US$,9,3,5,0,75,\r\n";
-    CsvImport import;
-    int calls = 0;
-    EXPECT_FALSE(ReadCsv(csv, master, import, [&](size_t done, size_t total) {
-        EXPECT_LE(done, total);
-        return ++calls < 2;
-    }));
-    EXPECT_EQ(EntryCount(master), 0);
+    for (int parts : {1, 3}) {
+        SetCsvReadLayout(parts, 4096);
+        CsvImport import;
+        int calls = 0;
+        EXPECT_FALSE(ReadCsv(csv, master, import, [&](size_t done, size_t total) {
+            EXPECT_LE(done, total);
+            return ++calls < 2;
+        }));
+        EXPECT_EQ(import.EntryCount(), 0);
+        EXPECT_EQ(EntryCount(master), 0);
+    }
+    SetCsvReadLayout(0, 0);
+}
+
+// A large file is read in parts at once, each from the first line after its cut, a window at a
+// time. Cuts inside a quoted line break or after a stray quote, and records across windows, must
+// come out as one reading from start to end does: the same entries, refusals and line numbers.
+TEST_F(CsvTest, ReadingInPartsGivesWhatReadingStraightThroughGives) {
+    Add(QDate(2024, 3, 5), "STT", "10", "1", "US$", "9", "3", "1", "45", "75", "");
+    std::string csv = "\xEF\xBB\xBF" + kHeading;
+    for (int i = 0; i < 40; ++i) {
+        csv += "2024-03-0" + std::to_string(1 + i % 9) + ",STT " + std::to_string(i) + ",10,1,US$,9,3," +
+               std::to_string(1 + i % 5) + ",45,75,\"a,\"\"b\"\"\"\r\n";
+        if (i % 7 == 0) csv += "2024-03-05,STT,10,1,US$,9,3,1,45,60,same\n";          // matches
+        if (i % 9 == 0) csv += "2024-01-01,\"two\r\nlines\",1,0,US$,2,1,1,2,5,\r\n"; // refused
+        if (i % 11 == 0) csv += "2024-01-01,a\"b,1,0,US$,2,1,1,2,5,\r\n";             // stray quote
+        if (i % 13 == 0) csv += "\r\n";
+        if (i == 20) csv += "2024-01-01,long,1,0,US$,2,1,1,2,5," + std::string(700, 'x') + "\r\n"; // over many cuts
+        if (i % 17 == 0) csv += "2024-01-01,\"open,1,0,US$,2,1,1,2,5,\r\n,,\"\r\n"; // a field spanning lines
+    }
+    csv += "2024-12-31,last,1,0,US$,2,1,1,2,5,no line end";
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("in.csv")).toStdString();
+    {
+        SafeFileWriter writer(path);
+        writer.Prepare(csv);
+        writer.Commit();
+    }
+    auto outcome = [&](const CsvImport& import) {
+        std::string all = import.Summary(true) + "\n";
+        for (const CsvRefusal& r : import.Refused())
+            all += std::to_string(r.line) + ": " + r.reason + "\n";
+        for (int e = 0; e < import.EntryCount(); ++e) {
+            for (int c = 0; c < kColumnCount; ++c)
+                all += std::string(import.Cell(c, e)) + "|";
+            all += std::to_string(import.Record(e).counts.placeFinished) + (import.Matches(e) ? " m\n" : "\n");
+        }
+        return all;
+    };
+    SetCsvReadLayout(1, 0);
+    CsvImport straight;
+    ASSERT_TRUE(ReadCsv(csv, master, straight));
+    const std::string expected = outcome(straight);
+    EXPECT_EQ(straight.EntryCount(), 48) << expected;
+    EXPECT_NE(expected.find("line 4: the type holds a line break"), std::string::npos) << expected;
+    for (int parts : {1, 2, 3, 7, 40})
+        for (size_t window : {16, 61, 1000}) {
+            SCOPED_TRACE(std::to_string(parts) + " parts, window " + std::to_string(window));
+            SetCsvReadLayout(parts, window);
+            CsvImport fromMemory, fromFile;
+            ASSERT_TRUE(ReadCsv(csv, master, fromMemory));
+            ASSERT_TRUE(ImportCsvFile(path, master, fromFile));
+            EXPECT_EQ(outcome(fromMemory), expected);
+            EXPECT_EQ(outcome(fromFile), expected);
+        }
+    SetCsvReadLayout(0, 0);
 }
 
 TEST_F(CsvTest, ExportThenImportIntoAnEmptyFolderGivesTheSameDataFiles) {
