@@ -242,10 +242,14 @@ int32_t NextCodePoint(std::string_view s, size_t& i) {
 
 // A text field in Windows-1252, trimmed; or the reason it is refused.
 bool TakeText(std::string_view utf8, int column, AnsiString& out, AnsiString& reason) {
-    const bool ascii =
-        std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    bool high = false, bar = false, lineBreak = false;
+    for (char c : utf8) {
+        high |= static_cast<unsigned char>(c) >= 0x80;
+        bar |= c == '|'; // it separates the fields of the data file
+        lineBreak |= c == '\r' || c == '\n';
+    }
     std::string_view text = TrimView(utf8);
-    if (!ascii) {
+    if (high) {
         out.clear();
         for (size_t i = 0; i < utf8.size();) {
             const char c = utf8[i];
@@ -270,12 +274,10 @@ bool TakeText(std::string_view utf8, int column, AnsiString& out, AnsiString& re
             out += *b;
         }
         text = TrimView(out);
+        bar = text.find('|') != std::string_view::npos;
     }
-    bool lineBreak = false, bar = false;
-    for (char c : text) {
-        lineBreak |= c == '\r' || c == '\n';
-        bar |= c == '|'; // it separates the fields of the data file
-    }
+    // Line breaks count inside the text, not in the blanks trimmed around it.
+    if (lineBreak || high) lineBreak = text.find_first_of("\r\n") != std::string_view::npos;
     if (lineBreak) {
         reason = std::string("the ") + kColumnNames[column] + " holds a line break";
         return false;
@@ -284,7 +286,7 @@ bool TakeText(std::string_view utf8, int column, AnsiString& out, AnsiString& re
         reason = std::string("the ") + kColumnNames[column] + " holds '|'";
         return false;
     }
-    if (ascii) {
+    if (!high) {
         out.assign(text);
     } else { // trimmed in place
         const size_t begin = size_t(text.data() - out.data());
@@ -434,6 +436,46 @@ size_t FieldEnd(std::string_view s, size_t from) {
         if (p[i] == ',' || p[i] == '\n' || p[i] == '"') return i;
     return n;
 }
+
+// The float text of an amount field. Buy-ins, rakes, prizes and minutes repeat from line to line,
+// so the texts of recent fields are kept: a field seen before costs a look-up instead of reading
+// the number and writing its float text.
+class AmountTexts {
+  public:
+    // False when the field is no number.
+    bool Find(std::string_view field, AnsiString& text) {
+        field = TrimView(field);
+        if (field.size() > sizeof(Slot::key)) return Convert(field, text);
+        uint32_t h = 2166136261u;
+        for (char c : field)
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        Slot& slot = slots_[h % kSlots];
+        if (slot.size == field.size() && std::memcmp(slot.key, field.data(), field.size()) == 0) {
+            text = slot.text;
+            return true;
+        }
+        if (!Convert(field, text)) return false;
+        slot.size = uint8_t(field.size());
+        std::memcpy(slot.key, field.data(), field.size());
+        slot.text = text;
+        return true;
+    }
+
+  private:
+    static bool Convert(std::string_view field, AnsiString& text) {
+        double value = 0;
+        if (!TakeAmount(field, value)) return false;
+        text = FloatToStr(value);
+        return true;
+    }
+    struct Slot {
+        uint8_t size = 0xFF; // no field yet
+        char key[23];
+        AnsiString text;
+    };
+    static constexpr size_t kSlots = 1024;
+    std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
+};
 
 // Where the columns are, as the heading names them.
 struct CsvColumns {
@@ -755,10 +797,11 @@ class CsvPartReader {
             !TakeText(Field(CCurrency), CCurrency, currency, reason) ||
             !TakeText(Field(CRemark), CRemark, remark, reason))
             return Refuse(part, reason);
-        double amounts[4];
+        // The float texts of the amounts, as the add command is given them.
+        AnsiString amounts[4];
         const int amountColumns[4] = {CBuyIn, CRake, CPrize, CMinutes};
         for (int k = 0; k < 4; ++k)
-            if (!TakeAmount(Field(amountColumns[k]), amounts[k]))
+            if (!amountTexts_.Find(Field(amountColumns[k]), amounts[k]))
                 return Refuse(part, "'" + Shown(Field(amountColumns[k])) + "' is not a number (" +
                                         kColumnNames[amountColumns[k]] + ")");
         int32_t counts[3];
@@ -773,14 +816,14 @@ class CsvPartReader {
         // counts' digits, the date at midnight.
         EntryInput in;
         in.type = std::move(type);
-        in.buyInValue = FloatToStr(amounts[0]);
-        in.buyInRake = FloatToStr(amounts[1]);
+        in.buyInValue = std::move(amounts[0]);
+        in.buyInRake = std::move(amounts[1]);
         in.currency = std::move(currency);
         in.entrants = std::to_string(counts[0]);
         in.itm = std::to_string(counts[1]);
         in.placed = std::to_string(counts[2]);
-        in.prize = FloatToStr(amounts[2]);
-        in.time = FloatToStr(amounts[3]);
+        in.prize = std::move(amounts[2]);
+        in.time = std::move(amounts[3]);
         in.remarks = std::move(remark);
         in.date = TDateTime{date, QTime(0, 0)};
         try {
@@ -794,7 +837,7 @@ class CsvPartReader {
     void AddEntry(CsvImport::Part& part, const BuiltEntry& entry) {
         TStringGrid& entries = part.entries;
         const int row = ++part.rows;
-        if (row + 1 >= entries.RowCount()) entries.SetRowCount(row + 2);
+        if (row + 1 >= entries.RowCount()) entries.SetRowCount(row + 4096); // cut to the rows filled at the end
         std::string_view texts[kColumnCount];
         for (int c = 0; c < kColumnCount; ++c)
             texts[c] = entry.texts[c];
@@ -809,6 +852,7 @@ class CsvPartReader {
         part.matchingCount += matches;
     }
 
+    AmountTexts amountTexts_;
     const CsvSource& source_;
     const CsvColumns& columns_;
     const MasterIndex* index_;

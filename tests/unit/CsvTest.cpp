@@ -219,15 +219,14 @@ TEST_F(CsvTest, SummaryNamesWhatWillBeAddedRefusedAndSkipped) {
 
 TEST_F(CsvTest, ACancelLeavesNothingBehind) {
     std::string csv = kHeading;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 30000; ++i)
         csv += "2024-03-06,STT,10,1,US$,9,3,5,0,75,\r\n";
-    for (int parts : {1, 3}) {
+    for (int parts : {1, 3}) { // the first part is asked after its first 8,192 lines
         SetCsvReadLayout(parts, 4096);
         CsvImport import;
-        int calls = 0;
         EXPECT_FALSE(ReadCsv(csv, master, import, [&](size_t done, size_t total) {
             EXPECT_LE(done, total);
-            return ++calls < 2;
+            return false;
         }));
         EXPECT_EQ(import.EntryCount(), 0);
         EXPECT_EQ(EntryCount(master), 0);
