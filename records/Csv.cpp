@@ -1025,9 +1025,8 @@ int CsvImport::AddTo(TStringGrid& master, bool includeMatching) {
     for (auto& part : parts_) {
         for (int r = 1; r <= part->rows; ++r, ++entry) {
             if (!includeMatching && matching_[size_t(entry)]) continue;
-            master.CopyRow(row, part->entries, r); // the texts are shared, not copied
+            master.TakeRow(row, part->entries, r); // the master table owns the texts and the record now
             RecordOf(master, row)->masterRow = row;
-            part->entries.SetObject(0, r, nullptr); // the master table owns it now
             ++row;
         }
     }

@@ -124,6 +124,23 @@ void TStringGrid::CopyRow(int dstRow, const TStringGrid& src, int srcRow) {
     Notify(-1, dstRow);
 }
 
+void TStringGrid::TakeRow(int dstRow, TStringGrid& src, int srcRow) {
+    assert(src.colCount_ == colCount_ && &src != this);
+    Row& from = src.rows_[size_t(srcRow)];
+    if (!otherObjects_.empty() || !src.otherObjects_.empty()) {
+        CopyRow(dstRow, src, srcRow);
+        for (int c = 1; c < colCount_; ++c) src.SetObject(c, srcRow, nullptr);
+        src.Release(from.texts);
+    } else {
+        Row& to = rows_[size_t(dstRow)];
+        Release(to.texts);
+        to = from;
+        Notify(-1, dstRow);
+    }
+    from = Row{};
+    src.Notify(-1, srcRow);
+}
+
 void TStringGrid::ClearRows(int firstRow) {
     for (int r = firstRow; r < RowCount(); ++r) {
         Row& row = rows_[size_t(r)];

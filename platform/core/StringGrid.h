@@ -48,6 +48,8 @@ class TStringGrid {
 
     // The target row takes the source row's texts and attached objects (shared, not copied).
     void CopyRow(int dstRow, const TStringGrid& src, int srcRow);
+    // The same, leaving the source row blank: the texts change tables without being touched.
+    void TakeRow(int dstRow, TStringGrid& src, int srcRow);
     // Empties every text of the rows from `firstRow` on and drops their objects.
     void ClearRows(int firstRow);
 

@@ -388,6 +388,30 @@ TEST(StringGrid, CopiedRowsShareTextsUntilEitherSideWrites) {
     EXPECT_EQ(master.Cells(0, 1), "remark");
 }
 
+TEST(StringGrid, ATakenRowMovesItsTextsAndObjectsAndLeavesTheSourceBlank) {
+    int record = 0, other = 0;
+    for (bool withOther : {false, true}) {
+        TStringGrid from, to;
+        from.SetCell(0, 1, "2024-03-05");
+        from.SetCell(8, 1, "remark");
+        from.SetObject(0, 1, &record);
+        if (withOther) from.SetObject(4, 1, &other);
+        to.SetCell(2, 1, "overwritten");
+        to.TakeRow(1, from, 1);
+        EXPECT_EQ(to.Cells(0, 1), "2024-03-05");
+        EXPECT_EQ(to.Cells(8, 1), "remark");
+        EXPECT_EQ(to.Cells(2, 1), "");
+        EXPECT_EQ(to.Object(0, 1), &record);
+        EXPECT_EQ(to.Object(4, 1), withOther ? &other : nullptr);
+        for (int c = 0; c < 9; ++c) {
+            EXPECT_EQ(from.Cells(c, 1), "");
+            EXPECT_EQ(from.Object(c, 1), nullptr);
+        }
+        from.SetCell(8, 1, "new"); // the texts are the target's alone now
+        EXPECT_EQ(to.Cells(8, 1), "remark");
+    }
+}
+
 TEST(StringGrid, RowsCutOffComeBackBlank) {
     TStringGrid grid(9, 4);
     int a = 0, b = 0;
