@@ -332,7 +332,8 @@ bool TakeAmount(std::string_view text, double& value) {
     return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(value);
 }
 
-bool TakeCount(std::string_view text, int32_t& value) {
+// A count's digits as the add command is given them: without leading zeros.
+bool TakeCount(std::string_view text, AnsiString& digits) {
     text = TrimView(text);
     if (text.empty() || text.size() > 10) return false;
     int64_t v = 0;
@@ -341,7 +342,9 @@ bool TakeCount(std::string_view text, int32_t& value) {
         v = v * 10 + (c - '0');
     }
     if (v > INT32_MAX) return false;
-    value = int32_t(v);
+    while (text.size() > 1 && text[0] == '0')
+        text.remove_prefix(1);
+    digits.assign(text);
     return true;
 }
 
@@ -789,43 +792,28 @@ class CsvPartReader {
             return Refuse(part, "it has " + std::to_string(fields_.size()) + " fields where the heading has " +
                                     std::to_string(columns_.fieldCount));
 
+        // Built as the add command builds a typed entry: the float texts of the amounts, the
+        // counts' digits, the date at midnight. The texts go straight into the entry's input.
+        EntryInput in;
         AnsiString reason;
         QDate date;
         if (!TakeDate(Field(CDate), date, reason)) return Refuse(part, reason);
-        AnsiString type, currency, remark;
-        if (!TakeText(Field(CType), CType, type, reason) ||
-            !TakeText(Field(CCurrency), CCurrency, currency, reason) ||
-            !TakeText(Field(CRemark), CRemark, remark, reason))
-            return Refuse(part, reason);
-        // The float texts of the amounts, as the add command is given them.
-        AnsiString amounts[4];
-        const int amountColumns[4] = {CBuyIn, CRake, CPrize, CMinutes};
-        for (int k = 0; k < 4; ++k)
-            if (!amountTexts_.Find(Field(amountColumns[k]), amounts[k]))
-                return Refuse(part, "'" + Shown(Field(amountColumns[k])) + "' is not a number (" +
-                                        kColumnNames[amountColumns[k]] + ")");
-        int32_t counts[3];
-        const int countColumns[3] = {CEntrants, CPlacesPaid, CPlace};
-        for (int k = 0; k < 3; ++k)
-            if (!TakeCount(Field(countColumns[k]), counts[k]))
-                return Refuse(part, "'" + Shown(Field(countColumns[k])) +
-                                        "' is not a whole number from 0 to 2147483647 (" +
-                                        kColumnNames[countColumns[k]] + ")");
-
-        // Built as the add command builds a typed entry: the float texts of the amounts, the
-        // counts' digits, the date at midnight.
-        EntryInput in;
-        in.type = std::move(type);
-        in.buyInValue = std::move(amounts[0]);
-        in.buyInRake = std::move(amounts[1]);
-        in.currency = std::move(currency);
-        in.entrants = std::to_string(counts[0]);
-        in.itm = std::to_string(counts[1]);
-        in.placed = std::to_string(counts[2]);
-        in.prize = std::move(amounts[2]);
-        in.time = std::move(amounts[3]);
-        in.remarks = std::move(remark);
         in.date = TDateTime{date, QTime(0, 0)};
+        if (!TakeText(Field(CType), CType, in.type, reason) ||
+            !TakeText(Field(CCurrency), CCurrency, in.currency, reason) ||
+            !TakeText(Field(CRemark), CRemark, in.remarks, reason))
+            return Refuse(part, reason);
+        const std::pair<int, AnsiString*> amounts[4] = {
+            {CBuyIn, &in.buyInValue}, {CRake, &in.buyInRake}, {CPrize, &in.prize}, {CMinutes, &in.time}};
+        for (const auto& [column, text] : amounts)
+            if (!amountTexts_.Find(Field(column), *text))
+                return Refuse(part, "'" + Shown(Field(column)) + "' is not a number (" + kColumnNames[column] + ")");
+        const std::pair<int, AnsiString*> counts[3] = {
+            {CEntrants, &in.entrants}, {CPlacesPaid, &in.itm}, {CPlace, &in.placed}};
+        for (const auto& [column, text] : counts)
+            if (!TakeCount(Field(column), *text))
+                return Refuse(part, "'" + Shown(Field(column)) + "' is not a whole number from 0 to 2147483647 (" +
+                                        kColumnNames[column] + ")");
         try {
             if (auto problem = CheckEntryInput(in)) return Refuse(part, problem->message);
             AddEntry(part, BuildEntry(std::move(in)));
