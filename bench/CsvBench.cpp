@@ -84,53 +84,71 @@ void BM_ExportCsv(benchmark::State& state) {
     Rate(state);
 }
 
+// Each benchmark runs its work once before it measures: the first round of a process pays for
+// memory that the system has not handed out yet, which would weigh on a benchmark of few rounds
+// (an import) far more than on one of many (a load).
+// `timed` pauses the clock around what is not measured; it is false for the round before.
+void LoadOnce(benchmark::State& state, Data& data, bool timed = true) {
+    TStringGrid master;
+    WriteTitles(master);
+    if (!DataFiles(data.folder).LoadData(master).empty()) state.SkipWithError("the files did not load");
+    if (timed) state.PauseTiming();
+    ReleaseEntries(master);
+    if (timed) state.ResumeTiming();
+}
+
 void BM_LoadData(benchmark::State& state) {
     Data& data = DataOf(int(state.range(0)));
-    for (auto _ : state) {
-        TStringGrid master;
-        WriteTitles(master);
-        if (!DataFiles(data.folder).LoadData(master).empty()) state.SkipWithError("the files did not load");
-        state.PauseTiming();
-        ReleaseEntries(master);
-        state.ResumeTiming();
-    }
+    LoadOnce(state, data, false);
+    for (auto _ : state)
+        LoadOnce(state, data);
     Rate(state);
 }
 
-void BM_ImportCsv(benchmark::State& state) {
-    const int n = int(state.range(0));
-    Data& data = DataOf(n);
-    QTemporaryDir target;
-    for (auto _ : state) {
-        TStringGrid master;
-        WriteTitles(master);
-        {
-            CsvImport import;
-            ImportCsvFile(data.csv, master, import);
-            if (import.AddTo(master, true) != n) state.SkipWithError("lines were refused");
-        }
-        DataFiles(target.path().toStdString()).SaveData(master);
-        state.PauseTiming();
-        ReleaseEntries(master);
-        state.ResumeTiming();
+// A million entries brought into an empty folder, as a player brings a whole history along.
+void ImportOnce(benchmark::State& state, Data& data, bool timed = true) {
+    if (timed) state.PauseTiming();
+    auto target = std::make_unique<QTemporaryDir>();
+    if (timed) state.ResumeTiming();
+    TStringGrid master;
+    WriteTitles(master);
+    {
+        CsvImport import;
+        ImportCsvFile(data.csv, master, import);
+        if (import.AddTo(master, true) != EntryCount(data.master)) state.SkipWithError("lines were refused");
     }
+    DataFiles(target->path().toStdString()).SaveData(master);
+    if (timed) state.PauseTiming();
+    ReleaseEntries(master);
+    target.reset();
+    if (timed) state.ResumeTiming();
+}
+
+void BM_ImportCsv(benchmark::State& state) {
+    Data& data = DataOf(int(state.range(0)));
+    ImportOnce(state, data, false);
+    for (auto _ : state)
+        ImportOnce(state, data);
     Rate(state);
 }
 
 // The import's share before the save: the file read, every line checked and built.
+void ReadOnce(benchmark::State& state, Data& data, const TStringGrid& master, bool timed = true) {
+    auto import = std::make_unique<CsvImport>();
+    ImportCsvFile(data.csv, master, *import);
+    if (import->EntryCount() != EntryCount(data.master)) state.SkipWithError("lines were refused");
+    if (timed) state.PauseTiming();
+    import.reset();
+    if (timed) state.ResumeTiming();
+}
+
 void BM_ReadCsv(benchmark::State& state) {
-    const int n = int(state.range(0));
-    Data& data = DataOf(n);
+    Data& data = DataOf(int(state.range(0)));
     TStringGrid master;
     WriteTitles(master);
-    for (auto _ : state) {
-        auto import = std::make_unique<CsvImport>();
-        ImportCsvFile(data.csv, master, *import);
-        if (import->EntryCount() != n) state.SkipWithError("lines were refused");
-        state.PauseTiming();
-        import.reset();
-        state.ResumeTiming();
-    }
+    ReadOnce(state, data, master, false);
+    for (auto _ : state)
+        ReadOnce(state, data, master);
     Rate(state);
 }
 

@@ -805,8 +805,8 @@ class CsvPartReader {
             return Refuse(part, reason);
         const std::pair<int, AnsiString*> amounts[4] = {
             {CBuyIn, &in.buyInValue}, {CRake, &in.buyInRake}, {CPrize, &in.prize}, {CMinutes, &in.time}};
-        for (const auto& [column, text] : amounts)
-            if (!amountTexts_.Find(Field(column), *text))
+        for (int k = 0; k < 4; ++k)
+            if (const auto [column, text] = amounts[k]; !amountTexts_[k].Find(Field(column), *text))
                 return Refuse(part, "'" + Shown(Field(column)) + "' is not a number (" + kColumnNames[column] + ")");
         const std::pair<int, AnsiString*> counts[3] = {
             {CEntrants, &in.entrants}, {CPlacesPaid, &in.itm}, {CPlace, &in.placed}};
@@ -840,7 +840,7 @@ class CsvPartReader {
         part.matchingCount += matches;
     }
 
-    AmountTexts amountTexts_;
+    AmountTexts amountTexts_[4]; // one for each amount column
     const CsvSource& source_;
     const CsvColumns& columns_;
     const MasterIndex* index_;
