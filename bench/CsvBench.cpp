@@ -4,7 +4,7 @@
 //
 // Export: the view's entries to a CSV file, replaced safely. Import: the file read, every line
 // checked and built as the add command builds an entry, the entries added to the master table
-// and the pair saved.
+// and the pair saved; once as the program runs it, and once with the save's syncs left out.
 #include "platform/core/Locale.h"
 #include "platform/core/SafeFile.h"
 #include "records/Csv.h"
@@ -132,6 +132,18 @@ void BM_ImportCsv(benchmark::State& state) {
     Rate(state);
 }
 
+// The same import with the save's syncs left out: what it costs the program apart from the disk,
+// which LoadData, reading files in the page cache, does not wait for either.
+void BM_ImportCsvNoSync(benchmark::State& state) {
+    Data& data = DataOf(int(state.range(0)));
+    SetFileSyncForMeasurements(false);
+    ImportOnce(state, data, false);
+    for (auto _ : state)
+        ImportOnce(state, data);
+    SetFileSyncForMeasurements(true);
+    Rate(state);
+}
+
 // The import's share before the save: the file read, every line checked and built.
 void ReadOnce(benchmark::State& state, Data& data, const TStringGrid& master, bool timed = true) {
     auto import = std::make_unique<CsvImport>();
@@ -157,6 +169,7 @@ BENCHMARK(BM_SaveData)->MILLION;
 BENCHMARK(BM_ExportCsv)->MILLION;
 BENCHMARK(BM_LoadData)->MILLION;
 BENCHMARK(BM_ImportCsv)->MILLION;
+BENCHMARK(BM_ImportCsvNoSync)->MILLION;
 BENCHMARK(BM_ReadCsv)->MILLION;
 } // namespace
 
