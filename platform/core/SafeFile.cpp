@@ -176,32 +176,32 @@ bool FileReader::Open(const std::string& path) {
     return true;
 }
 
-size_t FileReader::Read(char* buffer, size_t n) {
+namespace {
+// Calls `read(at, count)` until n bytes are in or the file ends; `read` returns what the system
+// call does.
+template <class Read> size_t ReadFully(const std::string& path, char* buffer, size_t n, Read&& read) {
     size_t done = 0;
     while (done < n) {
-        ssize_t got = read(fd_, buffer + done, std::min(n - done, size_t(INT_MAX)));
+        ssize_t got = read(buffer + done, std::min(n - done, size_t(INT_MAX)), done);
         if (got < 0) {
             if (errno == EINTR) continue;
-            Fail(path_, "read", errno);
+            Fail(path, "read", errno);
         }
         if (got == 0) break;
         done += size_t(got);
     }
     return done;
 }
+} // namespace
+
+size_t FileReader::Read(char* buffer, size_t n) {
+    return ReadFully(path_, buffer, n, [&](char* at, size_t count, size_t) { return read(fd_, at, count); });
+}
 
 size_t FileReader::ReadAt(char* buffer, size_t n, size_t offset) const {
-    size_t done = 0;
-    while (done < n) {
-        ssize_t got = pread(fd_, buffer + done, std::min(n - done, size_t(INT_MAX)), off_t(offset + done));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            Fail(path_, "read", errno);
-        }
-        if (got == 0) break;
-        done += size_t(got);
-    }
-    return done;
+    return ReadFully(path_, buffer, n, [&](char* at, size_t count, size_t done) {
+        return pread(fd_, at, count, off_t(offset + done));
+    });
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content) {
