@@ -564,13 +564,14 @@ class FileSource : public CsvSource {
     const FileReader& file_;
 };
 
-int layoutParts = 0;                         // 0: as many as the machine runs at once
+int layoutParts = 0; // 0: as many as suit the file and the machine
 // Bytes read at a time: small enough that what was just read is still in the processor's cache
 // when it is parsed.
 constexpr size_t kWindow = size_t(256) << 10;
 size_t layoutWindow = kWindow;
-constexpr size_t kLeastPerPart = size_t(1) << 20; // smaller files are read in one part
-constexpr int kMostParts = 8;
+constexpr size_t kLeastPerPart = size_t(1) << 20; // a file under twice this is read in one part
+constexpr int kMostThreads = 8;
+constexpr int kPartsPerThread = 4;
 } // namespace
 
 void SetCsvReadLayout(int parts, size_t window) {
@@ -872,18 +873,22 @@ class CsvReading {
             return !progress || progress(source.Size(), source.Size());
         const MasterIndex index(master);
         const size_t size = std::max(source.Size(), bodyBegin);
-        const int parts = PartsFor(size - bodyBegin);
+        const std::pair<int, int> layout = LayoutFor(size - bodyBegin);
+        const int parts = layout.first, threads = layout.second;
         std::vector<size_t> cuts(size_t(parts) + 1);
         for (int k = 0; k < parts; ++k)
             cuts[size_t(k)] = bodyBegin + size_t(double(size - bodyBegin) * k / parts);
         cuts[size_t(parts)] = SIZE_MAX;
 
         std::vector<std::unique_ptr<CsvImport::Part>> read(static_cast<size_t>(parts));
-        for (auto& p : read)
+        for (auto& p : read) {
             p = std::make_unique<CsvImport::Part>();
+            p->begin = SIZE_MAX; // read again below unless a thread reads it
+        }
         std::vector<std::atomic<size_t>> done(static_cast<size_t>(parts));
         std::vector<std::exception_ptr> failures(static_cast<size_t>(parts));
         std::atomic<bool> cancel{false};
+        std::atomic<int> next{0};
         std::mutex mutex;
         std::condition_variable finished;
         int running = 0;
@@ -894,23 +899,28 @@ class CsvReading {
             if (progress && !progress(std::min(sum, size), size)) cancel = true;
             return !cancel;
         };
+        // Each thread takes the next part not yet taken, so that one the system gives less time
+        // to holds up the others by one part at most. Only this thread reports progress.
+        auto readParts = [&](bool here) {
+            for (int k; !cancel && (k = next.fetch_add(1)) < parts;) {
+                try {
+                    CsvPartReader(source, columns, &index)
+                        .Read(*read[size_t(k)], cuts[size_t(k)], cuts[size_t(k) + 1], k > 0, [&, k](size_t d) {
+                            done[size_t(k)].store(d, std::memory_order_relaxed);
+                            return here ? report() : !cancel;
+                        });
+                } catch (...) {
+                    failures[size_t(k)] = std::current_exception();
+                    cancel = true;
+                }
+            }
+        };
 
-        std::vector<std::thread> threads;
-        for (int k = 1; k < parts; ++k) {
-            CsvImport::Part& part = *read[size_t(k)];
-            part.begin = SIZE_MAX; // read again below unless the thread reads it
+        std::vector<std::thread> workers;
+        for (int t = 1; t < threads; ++t) {
             try {
-                threads.emplace_back([&, k] {
-                    try {
-                        CsvPartReader(source, columns, &index)
-                            .Read(*read[size_t(k)], cuts[size_t(k)], cuts[size_t(k) + 1], true, [&](size_t d) {
-                                done[size_t(k)].store(d, std::memory_order_relaxed);
-                                return !cancel;
-                            });
-                    } catch (...) {
-                        failures[size_t(k)] = std::current_exception();
-                        cancel = true;
-                    }
+                workers.emplace_back([&] {
+                    readParts(false);
                     const std::lock_guard lock(mutex);
                     --running;
                     finished.notify_all();
@@ -918,21 +928,10 @@ class CsvReading {
                 const std::lock_guard lock(mutex);
                 ++running;
             } catch (const std::system_error&) {
-                break; // no more threads: the rest is read below
+                break; // no more threads: this one reads the rest
             }
         }
-        auto readHere = [&](CsvImport::Part& part, size_t begin, size_t limit, bool align) {
-            return CsvPartReader(source, columns, &index).Read(part, begin, limit, align, [&](size_t d) {
-                done[0].store(d, std::memory_order_relaxed);
-                return report();
-            });
-        };
-        try {
-            readHere(*read[0], bodyBegin, cuts[1], false);
-        } catch (...) {
-            failures[0] = std::current_exception();
-            cancel = true;
-        }
+        readParts(true);
         {
             std::unique_lock lock(mutex);
             while (running > 0) {
@@ -942,19 +941,24 @@ class CsvReading {
                 lock.lock();
             }
         }
-        for (auto& t : threads)
+        for (auto& t : workers)
             t.join();
         for (auto& failure : failures)
             if (failure) std::rethrow_exception(failure);
         if (cancel) return false;
 
+        auto readHere = [&](CsvImport::Part& part, size_t begin, size_t limit) {
+            return CsvPartReader(source, columns, &index).Read(part, begin, limit, false, [&](size_t) {
+                return report();
+            });
+        };
         int64_t line = bodyLine;
         size_t end = bodyBegin;
         for (int k = 0; k < parts; ++k) {
             auto& part = read[size_t(k)];
             if (part->begin != end) {
                 part = std::make_unique<CsvImport::Part>();
-                if (!readHere(*part, end, cuts[size_t(k) + 1], false)) return false;
+                if (!readHere(*part, end, cuts[size_t(k) + 1])) return false;
             }
             for (CsvRefusal& refusal : part->refused)
                 refusal.line += line;
@@ -966,10 +970,12 @@ class CsvReading {
     }
 
   private:
-    static int PartsFor(size_t bytes) {
-        if (layoutParts > 0) return layoutParts;
-        const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, kMostParts);
-        return int(std::clamp<size_t>(bytes / kLeastPerPart, 1, size_t(threads)));
+    // How many parts, and how many threads read them.
+    static std::pair<int, int> LayoutFor(size_t bytes) {
+        const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, kMostThreads);
+        if (layoutParts > 0) return {layoutParts, std::min(layoutParts, std::max(threads, 2))};
+        const int parts = int(std::clamp<size_t>(bytes / kLeastPerPart, 1, size_t(threads) * kPartsPerThread));
+        return {parts, std::min(parts, threads)};
     }
 };
 

@@ -79,6 +79,6 @@ bool ReadCsv(std::string_view content, const TStringGrid& master, CsvImport& res
 bool ImportCsvFile(const std::string& path, const TStringGrid& master, CsvImport& result,
                    const CsvProgress& progress = {});
 
-// For tests: the reading cut into `parts` read at once (0: as many as the machine runs at once, for
-// a large file), `window` bytes read at a time (0: the usual size).
+// For tests: the reading cut into `parts` (0: a few for each thread the machine runs at once, for a
+// large file), read by at least two threads, `window` bytes read at a time (0: the usual size).
 void SetCsvReadLayout(int parts, size_t window);
