@@ -794,8 +794,10 @@ class CsvPartReader {
                                     std::to_string(columns_.fieldCount));
 
         // Built as the add command builds a typed entry: the float texts of the amounts, the
-        // counts' digits, the date at midnight. The texts go straight into the entry's input.
-        EntryInput in;
+        // counts' digits, the date at midnight. The texts go straight into the entry's input. The
+        // input and the built entry are those of the line before, so that their texts keep their
+        // memory; every field of the input is written below before it is used.
+        EntryInput& in = input_;
         AnsiString reason;
         QDate date;
         if (!TakeDate(Field(CDate), date, reason)) return Refuse(part, reason);
@@ -817,7 +819,8 @@ class CsvPartReader {
                                         kColumnNames[column] + ")");
         try {
             if (auto problem = CheckEntryInput(in)) return Refuse(part, problem->message);
-            AddEntry(part, BuildEntry(std::move(in)));
+            BuildEntry(in, built_);
+            AddEntry(part, built_);
         } catch (const EEntryValueError& e) {
             Refuse(part, e.Message() + " (" + FieldName(e.Field()) + ")");
         }
@@ -842,6 +845,8 @@ class CsvPartReader {
     }
 
     AmountTexts amountTexts_[4]; // one for each amount column
+    EntryInput input_;
+    BuiltEntry built_;
     const CsvSource& source_;
     const CsvColumns& columns_;
     const MasterIndex* index_;

@@ -23,12 +23,11 @@ double Float(std::string_view text, char decimalSeparator, EntryField field) {
     }
 }
 
-// A number's text, a space and its unit, made in one piece.
-AnsiString WithUnit(std::string_view number, std::string_view unit) {
-    AnsiString text;
+// A number's text, a space and its unit, written over `text`.
+void WriteWithUnit(AnsiString& text, std::string_view number, std::string_view unit) {
+    text.clear();
     text.reserve(number.size() + 1 + unit.size());
     text.append(number).append(1, ' ').append(unit);
-    return text;
 }
 
 int32_t Integer(std::string_view text, EntryField field) {
@@ -40,11 +39,19 @@ int32_t Integer(std::string_view text, EntryField field) {
 }
 } // namespace
 
-AnsiString BuyInText(std::string_view value, std::string_view rake, std::string_view currency) {
-    std::string_view v = TrimView(value), r = TrimView(rake);
-    AnsiString text;
+namespace {
+// The Buy-in cell's text, written over `text`, whose memory it keeps.
+void WriteBuyInText(AnsiString& text, std::string_view value, std::string_view rake, std::string_view currency) {
+    const std::string_view v = TrimView(value), r = TrimView(rake);
+    text.clear();
     text.reserve(v.size() + r.size() + currency.size() + 4);
-    text.append(v).append(" + ").append(r).append(" ").append(currency);
+    text.append(v).append(" + ").append(r).append(1, ' ').append(currency);
+}
+} // namespace
+
+AnsiString BuyInText(std::string_view value, std::string_view rake, std::string_view currency) {
+    AnsiString text;
+    WriteBuyInText(text, value, rake, currency);
     return text;
 }
 
@@ -66,9 +73,9 @@ const char* FieldName(EntryField field) {
 }
 
 namespace {
-// The one builder; an input given to keep hands its texts over rather than copying them.
-template <class Input> BuiltEntry Build(Input&& in) {
-    BuiltEntry entry;
+// The one builder; an input given to keep hands its texts over rather than copying them. The texts
+// are written over those of `entry`, keeping their memory, once every value has converted.
+template <class Input> void Build(Input&& in, BuiltEntry& entry) {
     const std::string_view buyInValue = TrimView(in.buyInValue);
     const std::string_view buyInRake = TrimView(in.buyInRake);
     const std::string_view prizeTyped = TrimView(in.prize);
@@ -77,34 +84,45 @@ template <class Input> BuiltEntry Build(Input&& in) {
 
     // Every value is converted before anything is built: a value that does not convert changes nothing.
     const char separator = CurrentLocale().decimalSeparator;
-    entry.amounts.buyInValue = Float(buyInValue, separator, EntryField::BuyInValue);
-    entry.amounts.buyInRake = Float(buyInRake, separator, EntryField::BuyInRake);
-    entry.amounts.prize = Float(prize, separator, EntryField::Prize);
-    entry.amounts.minutes = Float(minutes, separator, EntryField::Time);
-    entry.counts.packedDate = DateTimeToFileDate(in.date);
-    entry.counts.entrants = Integer(TrimView(in.entrants), EntryField::Entrants);
-    entry.counts.itmPlaces = Integer(TrimView(in.itm), EntryField::ITM);
-    entry.counts.placeFinished = Integer(TrimView(in.placed), EntryField::Placed);
+    EntryAmounts amounts;
+    EntryCounts counts;
+    amounts.buyInValue = Float(buyInValue, separator, EntryField::BuyInValue);
+    amounts.buyInRake = Float(buyInRake, separator, EntryField::BuyInRake);
+    amounts.prize = Float(prize, separator, EntryField::Prize);
+    amounts.minutes = Float(minutes, separator, EntryField::Time);
+    counts.packedDate = DateTimeToFileDate(in.date);
+    counts.entrants = Integer(TrimView(in.entrants), EntryField::Entrants);
+    counts.itmPlaces = Integer(TrimView(in.itm), EntryField::ITM);
+    counts.placeFinished = Integer(TrimView(in.placed), EntryField::Placed);
 
+    entry.amounts = amounts;
+    entry.counts = counts;
     entry.texts[ColDate] = DateToStr(in.date.date);
     entry.texts[ColType] = std::forward<Input>(in).type;
-    entry.texts[ColBuyIn] = BuyInText(buyInValue, buyInRake, in.currency);
+    WriteBuyInText(entry.texts[ColBuyIn], buyInValue, buyInRake, in.currency);
     entry.texts[ColEntrants] = std::forward<Input>(in).entrants;
     entry.texts[ColITM] = std::forward<Input>(in).itm;
     entry.texts[ColPlaced] = std::forward<Input>(in).placed;
-    entry.texts[ColPrize] = WithUnit(prize, in.currency);
-    entry.texts[ColTime] = WithUnit(minutes, "mins");
+    WriteWithUnit(entry.texts[ColPrize], prize, in.currency);
+    WriteWithUnit(entry.texts[ColTime], minutes, "mins");
     entry.texts[ColRemarks] = std::forward<Input>(in).remarks;
-    return entry;
 }
 } // namespace
 
 BuiltEntry BuildEntry(const EntryInput& in) {
-    return Build(in);
+    BuiltEntry entry;
+    Build(in, entry);
+    return entry;
 }
 
 BuiltEntry BuildEntry(EntryInput&& in) {
-    return Build(std::move(in));
+    BuiltEntry entry;
+    Build(std::move(in), entry);
+    return entry;
+}
+
+void BuildEntry(const EntryInput& in, BuiltEntry& entry) {
+    Build(in, entry);
 }
 
 std::optional<EntryProblem> CheckEntryInput(const EntryInput& in) {

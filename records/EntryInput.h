@@ -51,6 +51,9 @@ class EEntryValueError : public EConvertError {
 BuiltEntry BuildEntry(const EntryInput& input);
 // The same entry, taking the input's texts over.
 BuiltEntry BuildEntry(EntryInput&& input);
+// The same entry written over `entry`, whose texts keep their memory: for building many in a row.
+// `entry` is left as it was when a value does not convert.
+void BuildEntry(const EntryInput& input, BuiltEntry& entry);
 
 // What the user must still fix before the entry can be built: the place, the prize when the place
 // is in the money, the time, and a "|" in the type or the currency. The first such problem, or none.

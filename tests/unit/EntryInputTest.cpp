@@ -53,17 +53,28 @@ TEST_F(EntryInputTest, CellsKeepTheTypedTextsAndTheNumbersAreConverted) {
     EXPECT_EQ(e.counts.placeFinished, 2);
 }
 
-TEST_F(EntryInputTest, AnInputHandedOverBuildsTheSameEntryAsOneKept) {
+// Kept, handed over, or written over the entry built before (as an import builds a million): the
+// same entry. Written over, a value that does not convert leaves the entry before as it was.
+TEST_F(EntryInputTest, AnInputHandedOverOrWrittenOverAnEntryBuildsTheSameEntryAsOneKept) {
     EntryInput euro = Typical();
     euro.type = "Turbo \x80 Sit and Go, long enough to leave the string";
     euro.currency = "\x80";
     euro.remarks = "a remark too long to fit in place \x81";
-    for (const EntryInput& in : {Typical(), euro}) {
+    EntryInput bad = Typical();
+    bad.prize = "1.2.3";
+    auto same = [](const BuiltEntry& a, const BuiltEntry& b) {
+        EXPECT_TRUE(std::equal(std::begin(a.texts), std::end(a.texts), std::begin(b.texts)));
+        EXPECT_EQ(std::memcmp(&a.amounts, &b.amounts, sizeof a.amounts), 0);
+        EXPECT_EQ(std::memcmp(&a.counts, &b.counts, sizeof a.counts), 0);
+    };
+    BuiltEntry reused;
+    for (const EntryInput& in : {euro, Typical(), euro}) {
         const BuiltEntry kept = BuildEntry(in);
-        const BuiltEntry moved = BuildEntry(EntryInput(in));
-        EXPECT_TRUE(std::equal(std::begin(kept.texts), std::end(kept.texts), std::begin(moved.texts)));
-        EXPECT_EQ(std::memcmp(&kept.amounts, &moved.amounts, sizeof kept.amounts), 0);
-        EXPECT_EQ(std::memcmp(&kept.counts, &moved.counts, sizeof kept.counts), 0);
+        same(kept, BuildEntry(EntryInput(in)));
+        BuildEntry(in, reused);
+        same(kept, reused);
+        EXPECT_THROW(BuildEntry(bad, reused), EEntryValueError);
+        same(kept, reused);
     }
 }
 
