@@ -1,4 +1,5 @@
 #include "records/DataFiles.h"
+#include "DataPairFixture.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/core/SafeFile.h"
@@ -16,26 +17,8 @@
 #include <vector>
 
 namespace {
-const char* const kText = "dados.kvr";
-const char* const kBinary = "dados.kvb";
 // Copies of files that were not loaded carry the time of the start-up that found them.
 const std::string kStamp = ".not-loaded-20240506-070809";
-
-void PutLE(std::string& out, uint64_t v) {
-    for (int i = 0; i < 8; ++i)
-        out.push_back(char(uint8_t(v >> (8 * i))));
-}
-
-// One 64-byte record, written out byte by byte.
-std::string Record(double value, double rake, double prize, double minutes, int64_t date, int64_t entrants,
-                   int64_t itm, int64_t place) {
-    std::string r;
-    for (double d : {value, rake, prize, minutes})
-        PutLE(r, std::bit_cast<uint64_t>(d));
-    for (int64_t n : {date, entrants, itm, place})
-        PutLE(r, uint64_t(n));
-    return r;
-}
 
 std::string RecordBytes(const EntryRecord& record) {
     std::string r(64, '\0');
@@ -44,51 +27,8 @@ std::string RecordBytes(const EntryRecord& record) {
     return r;
 }
 
-// A plain entry whose texts and numbers all follow from `id`.
-std::string Line(int id) {
-    std::string s = std::to_string(id);
-    return s + "/1/2006|Sit and Go|10 + 1 US$|9|3|2|36 US$|75 mins|remark " + s + "|\r\n";
-}
-std::string PlainRecord(int id) {
-    return Record(10, 1, 36 + id, 75, 887160832 + id, id, 3, 2);
-}
-
-std::string Lines(const std::vector<int>& ids) {
-    std::string s;
-    for (int id : ids)
-        s += Line(id);
-    return s;
-}
-std::string Records(const std::vector<int>& ids) {
-    std::string s;
-    for (int id : ids)
-        s += PlainRecord(id);
-    return s;
-}
-
-class DataFilesTest : public ::testing::Test {
+class DataFilesTest : public DataPairFixture {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        WriteTitles(master);
-        SetClock([] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); });
-    }
-    void TearDown() override {
-        SetFileFaultHook({});
-        SetClock({});
-        ReleaseEntries(master);
-    }
-
-    std::string Path(const std::string& name) const { return folder + "/" + name; }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary | std::ios::trunc) << bytes;
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
     void MakeDirectory(const std::string& name) const {
         unlink(Path(name).c_str());
         ASSERT_EQ(mkdir(Path(name).c_str(), 0755), 0);
@@ -97,13 +37,6 @@ class DataFilesTest : public ::testing::Test {
         struct stat st {};
         return stat(Path(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
-    std::vector<std::string> Listing() const {
-        std::vector<std::string> names;
-        for (const QString& n :
-             QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
-            names.push_back(n.toStdString());
-        return names;
-    }
     // The first field of each entry row, which the plain entries make unique.
     std::vector<std::string> Dates(const TStringGrid& table) const {
         std::vector<std::string> dates;
@@ -111,21 +44,6 @@ class DataFilesTest : public ::testing::Test {
             dates.push_back(table.Cells(ColDate, r));
         return dates;
     }
-    void AppendPlain(int id) {
-        AnsiString texts[kColumnCount] = {
-            std::to_string(id) + "/1/2006", "Sit and Go", "10 + 1 US$", "9", "3", "2", "36 US$", "75 mins",
-            "remark " + std::to_string(id)};
-        auto record = std::make_unique<EntryRecord>();
-        std::string bytes = PlainRecord(id);
-        std::memcpy(&record->amounts, bytes.data(), 32);
-        std::memcpy(&record->counts, bytes.data() + 32, 32);
-        AppendMasterRow(master, texts, std::move(record));
-    }
-
-    QTemporaryDir dir;
-    std::string folder = dir.path().toStdString();
-    DataFiles files{folder};
-    TStringGrid master;
 };
 
 TEST_F(DataFilesTest, HandBuiltPairLoadsExactlyAndSavesBackTrimmed) {
@@ -235,8 +153,8 @@ TEST_F(DataFilesTest, NoEntriesMeanTwoEmptyFiles) {
 }
 
 struct LoneCase {
-    const char* present;
-    const char* missing;
+    std::string present;
+    std::string missing;
 };
 
 class LoneFileTest : public DataFilesTest, public ::testing::WithParamInterface<LoneCase> {};
@@ -322,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MismatchCase{"SurplusThenPiece", {1, 2}, Records({1, 2, 3}) + std::string(63, '\0')}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class UnreadableFileTest : public DataFilesTest, public ::testing::WithParamInterface<const char*> {};
+class UnreadableFileTest : public DataFilesTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(UnreadableFileTest, LoadsNothingAndBlocksEverySave) {
     const std::string unreadable = GetParam();
@@ -348,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableFileTest, ::testing::Values(kText, kBi
     return std::string(info.param == kText ? "Text" : "Binary");
 });
 
-class UnwritableFileTest : public DataFilesTest, public ::testing::WithParamInterface<const char*> {};
+class UnwritableFileTest : public DataFilesTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(UnwritableFileTest, SaveRaisesNamingTheFileAndLeavesTheOtherAlone) {
     const std::string blocked = GetParam();
@@ -387,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(Files, UnwritableFileTest, ::testing::Values(kText, kBi
 
 // A save cut short at each of its steps, with and without a pair already on disk.
 class InterruptedSaveTest : public DataFilesTest,
-                            public ::testing::WithParamInterface<std::tuple<const char*, const char*, bool>> {
+                            public ::testing::WithParamInterface<std::tuple<const char*, std::string, bool>> {
 };
 
 TEST_P(InterruptedSaveTest, LeavesTheOldPairWhole) {

@@ -6,6 +6,7 @@
 #include "platform/core/IniFile.h"
 #include "records/DataFiles.h"
 #include "records/ListFiles.h"
+#include "DataPairFixture.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <bit>
@@ -22,87 +23,11 @@
 #include <vector>
 
 namespace {
-const std::string kText = "dados.kvr";
-const std::string kBinary = "dados.kvb";
-
-std::string Line(int id, const std::string& remark = "") {
-    std::string s = std::to_string(id);
-    return s + "/1/2006|Sit and Go|10 + 1 US$|9|3|2|36 US$|75 mins|" +
-           (remark.empty() ? "remark " + s : remark) + "|\r\n";
-}
-std::string RecordOf(double prize, int64_t date, int64_t entrants) {
-    std::string r;
-    auto put = [&](uint64_t v) {
-        for (int i = 0; i < 8; ++i)
-            r.push_back(char(uint8_t(v >> (8 * i))));
-    };
-    for (double d : {10.0, 1.0, prize, 75.0})
-        put(std::bit_cast<uint64_t>(d));
-    for (int64_t n : {date, entrants, int64_t(3), int64_t(2)})
-        put(uint64_t(n));
-    return r;
-}
-std::string Record(int id) {
-    return RecordOf(36 + id, 887160832 + id, id);
-}
-std::string Lines(const std::vector<int>& ids) {
-    std::string s;
-    for (int id : ids)
-        s += Line(id);
-    return s;
-}
-std::string Records(const std::vector<int>& ids) {
-    std::string s;
-    for (int id : ids)
-        s += Record(id);
-    return s;
-}
-
-class PairSaveTest : public ::testing::Test {
+class PairSaveTest : public DataPairFixture {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        WriteTitles(master);
-        SetClock([] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); });
-    }
-    void TearDown() override {
-        SetFileFaultHook({});
-        SetWriteFaultAfter({});
-        SetClock({});
-        ReleaseEntries(master);
-    }
-    std::string Path(const std::string& name) const { return folder + "/" + name; }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary | std::ios::trunc) << bytes;
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
-    std::vector<std::string> Listing() const {
-        std::vector<std::string> names;
-        for (const QString& n :
-             QDir(dir.path())
-                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                            QDir::Name))
-            names.push_back(n.toStdString());
-        return names;
-    }
     void WritePair(const std::vector<int>& ids) const {
         Write(kText, Lines(ids));
         Write(kBinary, Records(ids));
-    }
-    void Append(int id) {
-        AnsiString texts[kColumnCount] = {
-            std::to_string(id) + "/1/2006", "Sit and Go", "10 + 1 US$", "9", "3", "2", "36 US$", "75 mins",
-            "remark " + std::to_string(id)};
-        auto record = std::make_unique<EntryRecord>();
-        const std::string bytes = Record(id);
-        std::memcpy(&record->amounts, bytes.data(), 32);
-        std::memcpy(&record->counts, bytes.data() + 32, 32);
-        AppendMasterRow(master, texts, std::move(record));
     }
     // The pair as a fresh start finds it: its text and binary bytes once loaded and saved.
     std::pair<std::string, std::string> Reload() const {
@@ -123,11 +48,6 @@ class PairSaveTest : public ::testing::Test {
         }
         return "";
     }
-
-    QTemporaryDir dir;
-    std::string folder = dir.path().toStdString();
-    DataFiles files{folder};
-    TStringGrid master;
 };
 
 enum class Change { Add, Modify, Delete };
@@ -142,13 +62,13 @@ class CrashDuringSaveTest : public PairSaveTest, public ::testing::WithParamInte
     void MakeChange() {
         switch (GetParam().change) {
         case Change::Add:
-            Append(4);
+            AppendPlain(4);
             break;
         case Change::Modify: // entry 2 becomes entry 5: new texts and new numbers
             master.SetCell(ColDate, 2, "5/1/2006");
             master.SetCell(ColRemarks, 2, "remark 5");
-            std::memcpy(&::RecordOf(master, 2)->amounts, Record(5).data(), 32);
-            std::memcpy(&::RecordOf(master, 2)->counts, Record(5).data() + 32, 32);
+            std::memcpy(&RecordOf(master, 2)->amounts, PlainRecord(5).data(), 32);
+            std::memcpy(&RecordOf(master, 2)->counts, PlainRecord(5).data() + 32, 32);
             break;
         case Change::Delete:
             DeleteGridRow(master, 2).reset();
@@ -228,7 +148,7 @@ TEST_F(PairSaveTest, WriteThatFailsPartWayLeavesTheOldPairAndNamesTheFile) {
     WritePair({1, 2, 3});
     ASSERT_EQ(files.LoadData(master), "");
     for (int id = 4; id < 40; ++id)
-        Append(id);
+        AppendPlain(id);
     std::vector<int> all;
     for (int id = 1; id < 40; ++id)
         all.push_back(id);
@@ -267,12 +187,12 @@ class ChangedBehindTest : public PairSaveTest, public ::testing::WithParamInterf
 TEST_P(ChangedBehindTest, SaveLeavesThePairAndWritesTheEntriesBesideIt) {
     WritePair({1, 2});
     ASSERT_EQ(files.LoadData(master), "");
-    Append(3);
+    AppendPlain(3);
     ASSERT_EQ(SaveMessage(), ""); // what this program wrote itself is no change
     GetParam().change(folder);
     const std::string text = Read(kText), binary = Read(kBinary);
     const size_t present = Listing().size();
-    Append(4);
+    AppendPlain(4);
 
     const std::string message = SaveMessage();
 
@@ -447,7 +367,7 @@ TEST_F(PairSaveTest, DevicesAndFifosAreRefusedAndNeverWrittenOver) {
         EXPECT_NE(notice.find("Cannot read \"" + Path(c.name) + "\": Not a regular file"), std::string::npos)
             << notice;
         EXPECT_EQ(EntryCount(master), 0);
-        Append(2);
+        AppendPlain(2);
         EXPECT_THROW(again.SaveData(master), Exception);
         ReleaseEntries(master);
         struct stat st {};
