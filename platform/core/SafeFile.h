@@ -4,6 +4,7 @@
 // Errors raise EFileError with a message that names the file and the system's reason.
 #include "platform/core/AnsiString.h"
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,8 +32,14 @@ class SafeFileWriter {
 
   private:
     static constexpr size_t kBufferSize = size_t(1) << 20;
+    // A large file is synced while it is written: each time this much more is written, a thread
+    // of the writer's own syncs what is there so far, so that the disk works while the rest is
+    // made and the last sync has little left to wait for.
+    static constexpr size_t kSyncStep = size_t(16) << 20;
+    class SyncBehind;
     void Flush();
     void WriteOut(std::string_view bytes);
+    void StopSyncBehind(); // raises the error of a sync that failed behind
 
     std::string path_;
     std::string temp_;
@@ -40,6 +47,8 @@ class SafeFileWriter {
     bool keepTemp_ = false;
     int fd_ = -1;
     std::string buffer_;
+    size_t unsynced_ = 0; // bytes written since the last sync was asked for
+    std::unique_ptr<SyncBehind> syncBehind_;
 };
 
 // Syncs a folder, so that the renames and removals in it last. Raises EFileError.
@@ -82,8 +91,8 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 void SetFileSyncForMeasurements(bool sync);
 bool FileSyncEnabled();
 
-// For tests: called at each named step of a save ("prepare <path>", "commit <path>", and the
-// steps of a pair save); whatever it throws stops the save there, as a failing disk would, and
+// For tests: called at each named step of a save ("prepare <path>", "commit <path>", "sync <path>"
+// before each sync of a large file while it is written, and the steps of a pair save); whatever it throws stops the save there, as a failing disk would, and
 // a hook that ends the process there is a crash at that step.
 void SetFileFaultHook(std::function<void(const std::string& step)> hook);
 void FileFaultPoint(const std::string& step);
