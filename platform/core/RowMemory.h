@@ -37,4 +37,18 @@ class RowPool {
 namespace RowMemory {
 // Bytes handed out from the chunks and not yet given back with their chunk (for measurements).
 size_t BytesInUse();
+
+// Memory for a table's array of rows. A large array (a million rows take 16 MB) is mapped on its
+// own and backed with huge pages: in 4 KB pages its first filling costs thousands of page faults.
+void* AllocateArray(size_t bytes);
+void FreeArray(void* array, size_t bytes);
 } // namespace RowMemory
+
+template <class T> struct RowArrayAllocator {
+    using value_type = T;
+    RowArrayAllocator() = default;
+    template <class U> RowArrayAllocator(const RowArrayAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(RowMemory::AllocateArray(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { RowMemory::FreeArray(p, n * sizeof(T)); }
+    template <class U> bool operator==(const RowArrayAllocator<U>&) const { return true; }
+};

@@ -88,3 +88,28 @@ TEST(RowMemory, TablesRecordsAndPoolsGoInAnyOrder) {
         EXPECT_EQ(RowMemory::BytesInUse(), before);
     }
 }
+
+// An array of rows grows from the general heap into memory mapped on its own, and from one mapping
+// into a larger one: every row keeps its texts and objects on the way.
+TEST(RowMemory, ATableKeepsItsRowsAsItsArrayGrowsPastTheSizeThatIsMappedOnItsOwn) {
+    TStringGrid grid(2, 2);
+    int objects[3] = {};
+    const int rows[3] = {1, 40000, 199998}; // 16 bytes a row: the first array is small, the last 3 MB
+    for (int k = 0; k < 3; ++k) {
+        grid.SetRowCount(rows[k] + 2);
+        const std::string text = "row " + std::to_string(rows[k]);
+        const std::string_view texts[2] = {text, "second"};
+        grid.SetRowTexts(rows[k], texts);
+        grid.SetObject(0, rows[k], &objects[k]);
+    }
+    grid.ReserveRows(500000);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(grid.Cell(0, rows[k]), "row " + std::to_string(rows[k]));
+        EXPECT_EQ(grid.Cell(1, rows[k]), "second");
+        EXPECT_EQ(grid.Object(0, rows[k]), &objects[k]);
+    }
+    EXPECT_EQ(grid.Cell(0, 100000), "");
+    EXPECT_EQ(grid.Object(0, 100000), nullptr);
+    grid.SetRowCount(3);
+    EXPECT_EQ(grid.Cell(0, 1), "row 1");
+}
