@@ -7,6 +7,7 @@
 #include "records/EntryInput.h"
 #include <QDate>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -65,25 +66,46 @@ const Utf8Table& Utf8OfAnsi() {
     return table;
 }
 
+// What a byte asks of a text field: kQuoted, that the field be quoted; kChanged, that the byte be
+// written otherwise than as it is (a doubled quote, the UTF-8 of a byte above 127).
+enum : uint8_t { kQuoted = 1, kChanged = 2 };
+const std::array<uint8_t, 256> kByteNeeds = [] {
+    std::array<uint8_t, 256> needs{};
+    for (int b = 0x80; b < 256; ++b)
+        needs[size_t(b)] = kChanged;
+    needs[','] = needs['\r'] = needs['\n'] = kQuoted;
+    needs['"'] = kQuoted | kChanged;
+    return needs;
+}();
+
 void AppendText(std::string& out, std::string_view text) {
-    const Utf8Table& utf8 = Utf8OfAnsi();
-    const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos;
-    if (quoted) out += '"';
-    for (char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            if (c == '"') out += '"';
-            out += c;
-        } else {
-            out.append(utf8.bytes[b], utf8.length[b]);
+    uint8_t needs = 0;
+    for (char c : text)
+        needs |= kByteNeeds[static_cast<unsigned char>(c)];
+    if (needs & kQuoted) out += '"';
+    if (!(needs & kChanged)) {
+        out.append(text);
+    } else {
+        const Utf8Table& utf8 = Utf8OfAnsi();
+        size_t kept = 0; // the bytes before this are written
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto b = static_cast<unsigned char>(text[i]);
+            if (!(kByteNeeds[b] & kChanged)) continue;
+            out.append(text.substr(kept, i - kept));
+            if (b == '"')
+                out.append("\"\"");
+            else
+                out.append(utf8.bytes[b], utf8.length[b]);
+            kept = i + 1;
         }
+        out.append(text.substr(kept));
     }
-    if (quoted) out += '"';
+    if (needs & kQuoted) out += '"';
 }
 
 // The shortest text that reads back as the same double, with "." whatever the locale; plain digits
 // rather than an exponent where a spreadsheet would show them so.
-void AppendAmount(std::string& out, double value) {
+void AppendAmountText(std::string& out, double value) {
     char buf[400];
     const double size = std::fabs(value);
     const bool plain = size == 0 || (size >= 1e-4 && size < 1e15);
@@ -91,6 +113,38 @@ void AppendAmount(std::string& out, double value) {
                    : std::to_chars(buf, buf + sizeof buf, value);
     out.append(buf, size_t(r.ptr - buf));
 }
+
+// The texts of recent values of one amount column: buy-ins, rakes, prizes and minutes repeat from
+// entry to entry, so most values cost a look-up instead of working out their text.
+class AmountColumnTexts {
+  public:
+    void Append(std::string& out, double value) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        Slot& slot = slots_[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
+        if (slot.length == 0 || slot.bits != bits) {
+            std::string text;
+            AppendAmountText(text, value);
+            if (text.size() > sizeof slot.text) { // a long exponent form: not kept
+                out.append(text);
+                return;
+            }
+            slot.bits = bits;
+            slot.length = uint8_t(text.size());
+            std::memcpy(slot.text, text.data(), text.size());
+        }
+        out.append(slot.text, slot.length);
+    }
+
+  private:
+    static constexpr int kSlotBits = 10;
+    struct Slot {
+        uint64_t bits = 0;
+        uint8_t length = 0; // 0: empty
+        char text[23];
+    };
+    std::vector<Slot> slots_ = std::vector<Slot>(size_t(1) << kSlotBits);
+};
 
 void AppendCount(std::string& out, int64_t value) {
     char buf[24];
@@ -122,15 +176,19 @@ void AppendDay(std::string& out, int day) {
     out.append(buf, 10);
 }
 
-void AppendLine(std::string& out, const TStringGrid& table, int row) {
+struct ExportAmountTexts { // one for each amount column
+    AmountColumnTexts buyIn, rake, prize, minutes;
+};
+
+void AppendLine(std::string& out, const TStringGrid& table, int row, ExportAmountTexts& amounts) {
     const EntryRecord& r = *RecordOf(table, row);
     AppendDay(out, PackedDay(r.counts.packedDate));
     out += ',';
     AppendText(out, TrimView(table.Cell(ColType, row)));
     out += ',';
-    AppendAmount(out, r.amounts.buyInValue);
+    amounts.buyIn.Append(out, r.amounts.buyInValue);
     out += ',';
-    AppendAmount(out, r.amounts.buyInRake);
+    amounts.rake.Append(out, r.amounts.buyInRake);
     out += ',';
     AppendText(out, TrimView(RowCurrency(table, row)));
     out += ',';
@@ -140,9 +198,9 @@ void AppendLine(std::string& out, const TStringGrid& table, int row) {
     out += ',';
     AppendCount(out, r.counts.placeFinished);
     out += ',';
-    AppendAmount(out, r.amounts.prize);
+    amounts.prize.Append(out, r.amounts.prize);
     out += ',';
-    AppendAmount(out, r.amounts.minutes);
+    amounts.minutes.Append(out, r.amounts.minutes);
     out += ',';
     AppendText(out, TrimView(table.Cell(ColRemarks, row)));
     out += "\r\n";
@@ -154,9 +212,10 @@ void WriteCsv(const TStringGrid& table, const std::function<void(std::string_vie
     std::string out;
     out.reserve(kPiece + 4096);
     out.append(CsvHeading).append("\r\n");
+    ExportAmountTexts amounts;
     const int entries = EntryCount(table);
     for (int row = 1; row <= entries; ++row) {
-        AppendLine(out, table, row);
+        AppendLine(out, table, row, amounts);
         if (out.size() >= kPiece) {
             sink(out);
             out.clear();

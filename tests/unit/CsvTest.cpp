@@ -56,16 +56,21 @@ TEST_F(CsvTest, WritesHeadingAndOneLinePerEntryWithShortestAmountsAndQuotedTexts
 TEST_F(CsvTest, ConvertsWindows1252TextsToUtf8AndBack) {
     // Euro sign, e acute, Y diaeresis, the curly quote and one of the five unassigned bytes.
     Add(QDate(2024, 1, 1), "Caf\xE9 \x9F", "5", "0,5", "\x80", "6", "2", "1", "20", "30", "\x93hi\x94 \x81");
+    // Quotes beside converted bytes, in a quoted field.
+    Add(QDate(2024, 1, 2), "\"\x80\"", "5", "0,5", "\x80", "6", "2", "1", "20", "30", "\xE9,\"");
     const std::string csv = CsvOf(master);
-    EXPECT_EQ(csv, kHeading + "2024-01-01,Caf\xC3\xA9 \xC5\xB8,5,0.5,\xE2\x82\xAC,6,2,1,20,30,"
-                              "\xE2\x80\x9Chi\xE2\x80\x9D \xC2\x81\r\n");
+    EXPECT_EQ(csv, kHeading +
+                       "2024-01-01,Caf\xC3\xA9 \xC5\xB8,5,0.5,\xE2\x82\xAC,6,2,1,20,30,"
+                       "\xE2\x80\x9Chi\xE2\x80\x9D \xC2\x81\r\n"
+                       "2024-01-02,\"\"\"\xE2\x82\xAC\"\"\",5,0.5,\xE2\x82\xAC,6,2,1,20,30,\"\xC3\xA9,\"\"\"\r\n");
 
     TStringGrid empty(kColumnCount, 2);
     CsvImport import;
     ASSERT_TRUE(ReadCsv(csv, empty, import));
-    ASSERT_EQ(import.EntryCount(), 1);
-    for (int c = 0; c < kColumnCount; ++c)
-        EXPECT_EQ(import.Cell(c, 0), master.Cell(c, 1)) << c;
+    ASSERT_EQ(import.EntryCount(), 2);
+    for (int e = 0; e < 2; ++e)
+        for (int c = 0; c < kColumnCount; ++c)
+            EXPECT_EQ(import.Cell(c, e), master.Cell(c, e + 1)) << c;
 }
 
 TEST_F(CsvTest, ReadsColumnsInAnyOrderAnyCaseWithoutRemarkAndWithLfLineEnds) {
