@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -352,36 +355,76 @@ size_t DataFiles::ParseEntries(FileReader& textFile, FileReader& binaryFile, siz
 }
 
 namespace {
-// The bytes of both files, row by row, into two sinks that take string_views. Each row is put
-// together here and the sinks take pieces of many rows: a call for every cell cost a save of a
+// The bytes of each file, row by row, into a sink that takes string_views. Each row is put
+// together here and the sink takes pieces of many rows: a call for every cell cost a save of a
 // million entries more than the rest of its work.
-template <class TextSink, class BinarySink>
-void WriteEntries(const TStringGrid& master, TextSink&& text, BinarySink&& binary) {
-    constexpr size_t kPiece = size_t(64) << 10;
-    std::string textPiece, binaryPiece;
-    textPiece.reserve(2 * kPiece);
-    binaryPiece.reserve(kPiece + kRecordSize);
+constexpr size_t kPiece = size_t(64) << 10;
+
+template <class Sink> void WriteTextRows(const TStringGrid& master, Sink&& sink) {
+    std::string piece;
+    piece.reserve(2 * kPiece);
     const int entries = EntryCount(master);
     for (int r = 1; r <= entries; ++r) {
         for (int c = 0; c < kColumnCount; ++c) {
-            textPiece.append(TrimView(master.Cell(c, r)));
-            textPiece += '|';
+            piece.append(TrimView(master.Cell(c, r)));
+            piece += '|';
         }
-        textPiece.append("\r\n", 2);
-        const EntryRecord* record = RecordOf(master, r);
-        binaryPiece.append(reinterpret_cast<const char*>(&record->amounts), 32);
-        binaryPiece.append(reinterpret_cast<const char*>(&record->counts), 32);
-        if (textPiece.size() >= kPiece) {
-            text(std::string_view(textPiece));
-            textPiece.clear();
-        }
-        if (binaryPiece.size() >= kPiece) {
-            binary(std::string_view(binaryPiece));
-            binaryPiece.clear();
+        piece.append("\r\n", 2);
+        if (piece.size() >= kPiece) {
+            sink(std::string_view(piece));
+            piece.clear();
         }
     }
-    if (!textPiece.empty()) text(std::string_view(textPiece));
-    if (!binaryPiece.empty()) binary(std::string_view(binaryPiece));
+    if (!piece.empty()) sink(std::string_view(piece));
+}
+
+template <class Sink> void WriteBinaryRows(const TStringGrid& master, Sink&& sink) {
+    std::string piece;
+    piece.reserve(kPiece + kRecordSize);
+    const int entries = EntryCount(master);
+    for (int r = 1; r <= entries; ++r) {
+        const EntryRecord* record = RecordOf(master, r);
+        piece.append(reinterpret_cast<const char*>(&record->amounts), 32);
+        piece.append(reinterpret_cast<const char*>(&record->counts), 32);
+        if (piece.size() >= kPiece) {
+            sink(std::string_view(piece));
+            piece.clear();
+        }
+    }
+    if (!piece.empty()) sink(std::string_view(piece));
+}
+
+// A table this large writes its binary file on a second thread while the text file is written.
+constexpr int kEntriesForTwoThreads = 20000;
+
+// Both files' bytes, the text file's into `text` and the binary file's into `binary`. The first
+// error either raises is raised once both are done with the table.
+template <class TextSink, class BinarySink>
+void WriteEntries(const TStringGrid& master, TextSink&& text, BinarySink&& binary) {
+    std::thread other;
+    std::exception_ptr otherError;
+    if (EntryCount(master) >= kEntriesForTwoThreads) {
+        try {
+            other = std::thread([&] {
+                try {
+                    WriteBinaryRows(master, binary);
+                } catch (...) {
+                    otherError = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: both files in turn on this one.
+        }
+    }
+    try {
+        WriteTextRows(master, text);
+    } catch (...) {
+        if (other.joinable()) other.join();
+        throw;
+    }
+    if (!other.joinable()) return WriteBinaryRows(master, binary);
+    other.join();
+    if (otherError) std::rethrow_exception(otherError);
 }
 } // namespace
 

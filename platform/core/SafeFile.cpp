@@ -1,6 +1,7 @@
 #include "platform/core/SafeFile.h"
 #include "platform/core/Exception.h"
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
@@ -18,13 +19,25 @@ std::function<void(const std::string&)>& FaultHook() {
     return hook;
 }
 
-std::optional<size_t>& WriteBudget() {
-    static std::optional<size_t> budget;
+// Bytes that may still be written, or -1 for no limit. Two files of a save may be written at once.
+std::atomic<int64_t>& WriteBudget() {
+    static std::atomic<int64_t> budget = -1;
     return budget;
 }
 
 [[noreturn]] void Fail(const std::string& path, const char* what, int err) {
     throw EFileError("Cannot " + std::string(what) + " \"" + path + "\": " + SystemErrorText(err), err);
+}
+
+// Of `wanted` bytes, how many may be written now; raises "no space left" when none may.
+size_t TakeFromBudget(const std::string& path, size_t wanted) {
+    auto& budget = WriteBudget();
+    for (int64_t left = budget.load();;) {
+        if (left < 0) return wanted;
+        if (left == 0) Fail(path, "write", ENOSPC);
+        const int64_t taken = std::min(int64_t(wanted), left);
+        if (budget.compare_exchange_weak(left, left - taken)) return size_t(taken);
+    }
 }
 
 mode_t DefaultMode() {
@@ -61,7 +74,7 @@ void SyncFolder(const std::string& folder) {
     close(dir);
 }
 
-void SetWriteFaultAfter(std::optional<size_t> bytes) { WriteBudget() = bytes; }
+void SetWriteFaultAfter(std::optional<size_t> bytes) { WriteBudget() = bytes ? int64_t(*bytes) : -1; }
 
 void SetFileFaultHook(std::function<void(const std::string&)> hook) { FaultHook() = std::move(hook); }
 
@@ -171,14 +184,9 @@ void SafeFileWriter::WriteOut(std::string_view bytes) {
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-        size_t chunk = std::min(left, size_t(INT_MAX));
-        auto& budget = WriteBudget();
-        if (budget) {
-            if (*budget == 0) Fail(path_, "write", ENOSPC);
-            chunk = std::min(chunk, *budget);
-        }
+        FileFaultPoint("write " + path_);
+        const size_t chunk = TakeFromBudget(path_, std::min(left, size_t(INT_MAX)));
         ssize_t n = write(fd_, p, chunk);
-        if (n > 0 && budget) *budget -= size_t(n);
         if (n < 0) {
             if (errno == EINTR) continue;
             Fail(path_, "write", errno);

@@ -91,8 +91,9 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 void SetFileSyncForMeasurements(bool sync);
 bool FileSyncEnabled();
 
-// For tests: called at each named step of a save ("prepare <path>", "commit <path>", "sync <path>"
-// before each sync of a large file while it is written, and the steps of a pair save); whatever it throws stops the save there, as a failing disk would, and
+// For tests: called at each named step of a save ("prepare <path>", "write <path>" before each
+// write to the file, "sync <path>" before each sync of a large file while it is written,
+// "commit <path>", and the steps of a pair save; a large pair writes its files on two threads); whatever it throws stops the save there, as a failing disk would, and
 // a hook that ends the process there is a crash at that step.
 void SetFileFaultHook(std::function<void(const std::string& step)> hook);
 void FileFaultPoint(const std::string& step);

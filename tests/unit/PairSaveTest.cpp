@@ -9,6 +9,7 @@
 #include "DataPairFixture.h"
 #include <QDir>
 #include <QTemporaryDir>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -172,6 +173,52 @@ TEST_F(PairSaveTest, WriteThatFailsPartWayLeavesTheOldPairAndNamesTheFile) {
     }
     EXPECT_EQ(SaveMessage(), "");
     EXPECT_EQ(EntryCount(master), 39);
+}
+
+// A large table writes its two files at once. A write that fails once in either file, or a disk
+// that fills up at the start, half way or on the very last byte, fails the save and leaves the
+// old pair.
+TEST_F(PairSaveTest, ALargeTableWritesBothFilesAtOnceAndAFailureInEitherLeavesTheOldPair) {
+    WritePair({1, 2, 3});
+    ASSERT_EQ(files.LoadData(master), "");
+    std::vector<int> all = {1, 2, 3};
+    for (int id = 4; id <= 25000; ++id) {
+        AppendPlain(id);
+        all.push_back(id);
+    }
+    const std::string text = Lines(all), binary = Records(all);
+    const auto oldPairStays = [&] {
+        EXPECT_EQ(Read(kText), Lines({1, 2, 3}));
+        EXPECT_EQ(Read(kBinary), Records({1, 2, 3}));
+        EXPECT_EQ(Listing(), (std::vector<std::string>{kBinary, kText}));
+    };
+    for (const std::string& file : {kText, kBinary}) {
+        SCOPED_TRACE(file);
+        std::atomic<bool> failed = false; // the hook is called from both threads
+        SetFileFaultHook([&](const std::string& step) {
+            if (step == "write " + Path(file) && !failed.exchange(true)) throw EFileError("disk failed", EIO);
+        });
+        const std::string message = SaveMessage();
+        SetFileFaultHook({});
+        EXPECT_TRUE(failed);
+        EXPECT_NE(message.find("disk failed"), std::string::npos) << message;
+        oldPairStays();
+    }
+    const size_t total = text.size() + binary.size();
+    for (size_t limit : {size_t(0), total / 2, total - 1}) {
+        SCOPED_TRACE(limit);
+        SetWriteFaultAfter(limit);
+        const std::string message = SaveMessage();
+        SetWriteFaultAfter({});
+        EXPECT_TRUE(message.find("\"" + Path(kText) + "\"") != std::string::npos ||
+                    message.find("\"" + Path(kBinary) + "\"") != std::string::npos)
+            << message;
+        EXPECT_NE(message.find(SystemErrorText(ENOSPC)), std::string::npos) << message;
+        oldPairStays();
+    }
+    EXPECT_EQ(SaveMessage(), "");
+    EXPECT_TRUE(Read(kText) == text);
+    EXPECT_TRUE(Read(kBinary) == binary);
 }
 
 struct OutsideChange {
