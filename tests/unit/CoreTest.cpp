@@ -5,6 +5,7 @@
 #include "platform/core/Locale.h"
 #include "platform/core/SafeFile.h"
 #include "platform/core/StringGrid.h"
+#include <QLocale>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
@@ -352,6 +353,21 @@ TEST_F(LocaleTest, ShortDatesFollowTheInstalledPattern) {
     EXPECT_EQ(DateToStr(QDate(2024, 3, 5)), "3/5/2024");
     EXPECT_EQ(StrToDate("3/5/2024"), QDate(2024, 3, 5));
     EXPECT_EQ(StrToDate("05.03.2024"), std::nullopt);
+}
+
+// Numeric patterns are written without the locale, others through it: both give the locale's text.
+TEST_F(LocaleTest, ShortDatesAreTheTextTheLocaleWrites) {
+    const char* const patterns[] = {"M/d/yyyy", "dd.MM.yyyy", "d/M/yy",        "yyyy-MM-dd", "d.M.yyyy.",
+                                    "yy MM dd", "dd MMM yyyy", "d 'de' M yyyy", "ddd d/M/yyyy", "yyy/M/d"};
+    const QDate dates[] = {QDate(2024, 3, 5),    QDate(1999, 12, 31), QDate(2000, 1, 1), QDate(1980, 10, 10),
+                           QDate(2107, 12, 31), QDate(999, 5, 6),    QDate(10000, 1, 2)};
+    for (const char* pattern : patterns) {
+        Use('.', pattern);
+        for (const QDate& date : dates) {
+            const QString expected = QLocale::system().toString(date, QString::fromLatin1(pattern));
+            EXPECT_EQ(DateToStr(date), FromUnicode(expected).value_or("?")) << pattern << " " << date.toJulianDay();
+        }
+    }
 }
 
 // Settings written where the short date showed a two-digit year read back in the right century.
