@@ -299,14 +299,25 @@ int32_t NextCodePoint(std::string_view s, size_t& i) {
     return cp;
 }
 
+// What a byte of a text field is: above 127, a '|' (it separates the fields of the data file), or
+// a line break.
+enum : uint8_t { kHigh = 1, kBar = 2, kLineBreak = 4 };
+const std::array<uint8_t, 256> kTextBytes = [] {
+    std::array<uint8_t, 256> kinds{};
+    for (int b = 0x80; b < 256; ++b)
+        kinds[size_t(b)] = kHigh;
+    kinds['|'] = kBar;
+    kinds['\r'] = kinds['\n'] = kLineBreak;
+    return kinds;
+}();
+
 // A text field in Windows-1252, trimmed; or the reason it is refused.
 bool TakeText(std::string_view utf8, int column, AnsiString& out, AnsiString& reason) {
-    bool high = false, bar = false, lineBreak = false;
-    for (char c : utf8) {
-        high |= static_cast<unsigned char>(c) >= 0x80;
-        bar |= c == '|'; // it separates the fields of the data file
-        lineBreak |= c == '\r' || c == '\n';
-    }
+    uint8_t kinds = 0;
+    for (char c : utf8)
+        kinds |= kTextBytes[static_cast<unsigned char>(c)];
+    const bool high = kinds & kHigh;
+    bool bar = kinds & kBar, lineBreak = kinds & kLineBreak;
     std::string_view text = TrimView(utf8);
     if (high) {
         out.clear();
