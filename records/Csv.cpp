@@ -790,7 +790,8 @@ class CsvPartReader {
         fields_.clear();
         error_.clear();
         terminated_ = false;
-        size_t n = 0;
+        if (TakePlainFields()) return true;
+        size_t n = fields_.size();
         for (;;) {
             if (pos_ < s_.size() && s_[pos_] == '"') {
                 while (scratch_.size() <= n)
@@ -849,6 +850,60 @@ class CsvPartReader {
             terminated_ = true;
             return true;
         }
+    }
+
+    // The fields of the record up to the first that holds a quote, cut at their commas in one pass,
+    // 16 bytes at a time. True when that took the whole record, up to its line end in the window;
+    // else the position is left at the start of the first field not taken.
+    bool TakePlainFields() {
+        const char* p = s_.data();
+        const size_t n = s_.size();
+        size_t start = pos_, i = pos_, end = n; // end: the line feed's offset once found
+        const auto take = [&](size_t at) { // the field up to the comma at `at`
+            fields_.push_back(std::string_view(p + start, at - start));
+            start = at + 1;
+        };
+#ifdef __SSE2__
+        const __m128i comma = _mm_set1_epi8(','), lf = _mm_set1_epi8('\n'), quote = _mm_set1_epi8('"');
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            auto commas = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma)));
+            const auto ends = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+            const auto quotes = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)));
+            const unsigned line = ends ? (1u << __builtin_ctz(ends)) - 1 : 0xFFFFu; // the bytes before the line end
+            const unsigned quoted = quotes & line;
+            const unsigned plain = quoted ? (1u << __builtin_ctz(quoted)) - 1 : line; // and before a quote
+            for (commas &= plain; commas; commas &= commas - 1)
+                take(i + size_t(__builtin_ctz(commas)));
+            if (quoted) {
+                pos_ = start;
+                return false;
+            }
+            if (ends) {
+                end = i + size_t(__builtin_ctz(ends));
+                break;
+            }
+        }
+        if (end == n)
+#endif
+            for (;; ++i) {
+                if (i >= n || p[i] == '"') {
+                    pos_ = start;
+                    return false;
+                }
+                if (p[i] == ',') take(i);
+                if (p[i] == '\n') {
+                    end = i;
+                    break;
+                }
+            }
+        std::string_view last(p + start, end - start);
+        if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
+        fields_.push_back(last);
+        pos_ = end + 1;
+        ++line_;
+        terminated_ = true;
+        return true;
     }
 
     std::string_view Field(int column) const {
