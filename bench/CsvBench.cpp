@@ -12,6 +12,8 @@
 #include "records/EntryInput.h"
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -164,6 +166,64 @@ void BM_ReadCsv(benchmark::State& state) {
     Rate(state);
 }
 
+// The import and LoadData of the same table in turn, round after round, so that a machine that is
+// busy for a while weighs on both alike: their times and the import's as a multiple of the load's.
+// The same for the export and SaveData.
+double Milliseconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void InTurn(benchmark::State& state, const std::function<double()>& base, const std::function<double()>& measured,
+            const char* baseName, const char* measuredName) {
+    double baseSum = 0, measuredSum = 0;
+    base(); // the rounds before, as above
+    measured();
+    for (auto _ : state) {
+        baseSum += base();
+        measuredSum += measured();
+    }
+    const auto rounds = double(state.iterations());
+    state.counters[baseName] = baseSum / rounds;
+    state.counters[measuredName] = measuredSum / rounds;
+    state.counters["times"] = measuredSum / baseSum;
+}
+
+void BM_ImportOverLoadData(benchmark::State& state) {
+    Data& data = DataOf(int(state.range(0)));
+    const auto load = [&] {
+        TStringGrid master;
+        WriteTitles(master);
+        const double ms = Milliseconds([&] { DataFiles(data.folder).LoadData(master); });
+        ReleaseEntries(master);
+        return ms;
+    };
+    const auto import = [&] {
+        auto target = std::make_unique<QTemporaryDir>();
+        TStringGrid master;
+        WriteTitles(master);
+        const double ms = Milliseconds([&] {
+            CsvImport import;
+            ImportCsvFile(data.csv, master, import);
+            import.AddTo(master, true);
+            DataFiles(target->path().toStdString()).SaveData(master);
+        });
+        if (EntryCount(master) != EntryCount(data.master)) state.SkipWithError("lines were refused");
+        ReleaseEntries(master);
+        return ms;
+    };
+    InTurn(state, load, import, "load_ms", "import_ms");
+}
+
+void BM_ExportOverSaveData(benchmark::State& state) {
+    Data& data = DataOf(int(state.range(0)));
+    DataFiles files(data.folder);
+    const auto save = [&] { return Milliseconds([&] { files.SaveData(data.master); }); };
+    const auto exportCsv = [&] { return Milliseconds([&] { ExportCsv(data.master, data.csv); }); };
+    InTurn(state, save, exportCsv, "save_ms", "export_ms");
+}
+
 #define MILLION Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1)->MeasureProcessCPUTime()->UseRealTime()
 BENCHMARK(BM_SaveData)->MILLION;
 BENCHMARK(BM_ExportCsv)->MILLION;
@@ -171,6 +231,8 @@ BENCHMARK(BM_LoadData)->MILLION;
 BENCHMARK(BM_ImportCsv)->MILLION;
 BENCHMARK(BM_ImportCsvNoSync)->MILLION;
 BENCHMARK(BM_ReadCsv)->MILLION;
+BENCHMARK(BM_ImportOverLoadData)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExportOverSaveData)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
 BENCHMARK_MAIN();
