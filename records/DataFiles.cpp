@@ -397,8 +397,8 @@ template <class Sink> void WriteBinaryRows(const TStringGrid& master, Sink&& sin
 // A table this large writes its binary file on a second thread while the text file is written.
 constexpr int kEntriesForTwoThreads = 20000;
 
-// Both files' bytes, the text file's into `text` and the binary file's into `binary`. The first
-// error either raises is raised once both are done with the table.
+// Both files' bytes, the text file's into `text` and the binary file's into `binary`. An error in
+// either is raised once both are done with the table; the text file's when both fail.
 template <class TextSink, class BinarySink>
 void WriteEntries(const TStringGrid& master, TextSink&& text, BinarySink&& binary) {
     std::thread other;
