@@ -86,32 +86,48 @@ void BM_ExportCsv(benchmark::State& state) {
     Rate(state);
 }
 
+// What a round does not measure (making a folder, freeing the entries) lies between `stop` and
+// `go`: Google Benchmark's clock, or the stopwatch of the benchmarks that take two jobs in turn.
+struct Pauses {
+    std::function<void()> stop, go;
+};
+Pauses NoPauses() {
+    return {[] {}, [] {}};
+}
+Pauses PausesOf(benchmark::State& state) {
+    return {[&] { state.PauseTiming(); }, [&] { state.ResumeTiming(); }};
+}
+
 // Each benchmark runs its work once before it measures: the first round of a process pays for
 // memory that the system has not handed out yet, which would weigh on a benchmark of few rounds
 // (an import) far more than on one of many (a load).
-// `timed` pauses the clock around what is not measured; it is false for the round before.
-void LoadOnce(benchmark::State& state, Data& data, bool timed = true) {
+void Rounds(benchmark::State& state, const std::function<void(const Pauses&)>& round) {
+    round(NoPauses());
+    const Pauses pauses = PausesOf(state);
+    for (auto _ : state)
+        round(pauses);
+    Rate(state);
+}
+
+void LoadOnce(benchmark::State& state, Data& data, const Pauses& pauses) {
     TStringGrid master;
     WriteTitles(master);
     if (!DataFiles(data.folder).LoadData(master).empty()) state.SkipWithError("the files did not load");
-    if (timed) state.PauseTiming();
+    pauses.stop();
     ReleaseEntries(master);
-    if (timed) state.ResumeTiming();
+    pauses.go();
 }
 
 void BM_LoadData(benchmark::State& state) {
     Data& data = DataOf(int(state.range(0)));
-    LoadOnce(state, data, false);
-    for (auto _ : state)
-        LoadOnce(state, data);
-    Rate(state);
+    Rounds(state, [&](const Pauses& pauses) { LoadOnce(state, data, pauses); });
 }
 
 // A million entries brought into an empty folder, as a player brings a whole history along.
-void ImportOnce(benchmark::State& state, Data& data, bool timed = true) {
-    if (timed) state.PauseTiming();
+void ImportOnce(benchmark::State& state, Data& data, const Pauses& pauses) {
+    pauses.stop();
     auto target = std::make_unique<QTemporaryDir>();
-    if (timed) state.ResumeTiming();
+    pauses.go();
     TStringGrid master;
     WriteTitles(master);
     {
@@ -120,18 +136,15 @@ void ImportOnce(benchmark::State& state, Data& data, bool timed = true) {
         if (import.AddTo(master, true) != EntryCount(data.master)) state.SkipWithError("lines were refused");
     }
     DataFiles(target->path().toStdString()).SaveData(master);
-    if (timed) state.PauseTiming();
+    pauses.stop();
     ReleaseEntries(master);
     target.reset();
-    if (timed) state.ResumeTiming();
+    pauses.go();
 }
 
 void BM_ImportCsv(benchmark::State& state) {
     Data& data = DataOf(int(state.range(0)));
-    ImportOnce(state, data, false);
-    for (auto _ : state)
-        ImportOnce(state, data);
-    Rate(state);
+    Rounds(state, [&](const Pauses& pauses) { ImportOnce(state, data, pauses); });
 }
 
 // The same import with the save's syncs left out: what it costs the program apart from the disk,
@@ -139,50 +152,47 @@ void BM_ImportCsv(benchmark::State& state) {
 void BM_ImportCsvNoSync(benchmark::State& state) {
     Data& data = DataOf(int(state.range(0)));
     SetFileSyncForMeasurements(false);
-    ImportOnce(state, data, false);
-    for (auto _ : state)
-        ImportOnce(state, data);
+    Rounds(state, [&](const Pauses& pauses) { ImportOnce(state, data, pauses); });
     SetFileSyncForMeasurements(true);
-    Rate(state);
 }
 
 // The import's share before the save: the file read, every line checked and built.
-void ReadOnce(benchmark::State& state, Data& data, const TStringGrid& master, bool timed = true) {
-    auto import = std::make_unique<CsvImport>();
-    ImportCsvFile(data.csv, master, *import);
-    if (import->EntryCount() != EntryCount(data.master)) state.SkipWithError("lines were refused");
-    if (timed) state.PauseTiming();
-    import.reset();
-    if (timed) state.ResumeTiming();
-}
-
 void BM_ReadCsv(benchmark::State& state) {
     Data& data = DataOf(int(state.range(0)));
     TStringGrid master;
     WriteTitles(master);
-    ReadOnce(state, data, master, false);
-    for (auto _ : state)
-        ReadOnce(state, data, master);
-    Rate(state);
+    Rounds(state, [&](const Pauses& pauses) {
+        auto import = std::make_unique<CsvImport>();
+        ImportCsvFile(data.csv, master, *import);
+        if (import->EntryCount() != EntryCount(data.master)) state.SkipWithError("lines were refused");
+        pauses.stop();
+        import.reset();
+        pauses.go();
+    });
 }
 
 // The import and LoadData of the same table in turn, round after round, so that a machine that is
 // busy for a while weighs on both alike: their times and the import's as a multiple of the load's.
-// The same for the export and SaveData.
-double Milliseconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+// The same for the export and SaveData. A stopwatch of our own times each job of a round.
+using Job = std::function<void(const Pauses&)>;
+
+double Milliseconds(const Job& job) {
+    using Clock = std::chrono::steady_clock;
+    double ms = 0;
+    auto start = Clock::now();
+    job({[&] { ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count(); },
+         [&] { start = Clock::now(); }});
+    return ms; // every job ends with its pause, freeing what it made
 }
 
-void InTurn(benchmark::State& state, const std::function<double()>& base, const std::function<double()>& measured,
-            const char* baseName, const char* measuredName) {
+void InTurn(benchmark::State& state, const Job& base, const Job& measured, const char* baseName,
+            const char* measuredName) {
     double baseSum = 0, measuredSum = 0;
-    base(); // the rounds before, as above
-    measured();
+    base(NoPauses()); // the rounds before, as above
+    measured(NoPauses());
     for (auto _ : state) {
-        baseSum += base();
-        measuredSum += measured();
+        baseSum += Milliseconds(base);
+        measuredSum += Milliseconds(measured);
     }
     const auto rounds = double(state.iterations());
     state.counters[baseName] = baseSum / rounds;
@@ -192,35 +202,23 @@ void InTurn(benchmark::State& state, const std::function<double()>& base, const 
 
 void BM_ImportOverLoadData(benchmark::State& state) {
     Data& data = DataOf(int(state.range(0)));
-    const auto load = [&] {
-        TStringGrid master;
-        WriteTitles(master);
-        const double ms = Milliseconds([&] { DataFiles(data.folder).LoadData(master); });
-        ReleaseEntries(master);
-        return ms;
-    };
-    const auto import = [&] {
-        auto target = std::make_unique<QTemporaryDir>();
-        TStringGrid master;
-        WriteTitles(master);
-        const double ms = Milliseconds([&] {
-            CsvImport import;
-            ImportCsvFile(data.csv, master, import);
-            import.AddTo(master, true);
-            DataFiles(target->path().toStdString()).SaveData(master);
-        });
-        if (EntryCount(master) != EntryCount(data.master)) state.SkipWithError("lines were refused");
-        ReleaseEntries(master);
-        return ms;
-    };
-    InTurn(state, load, import, "load_ms", "import_ms");
+    InTurn(
+        state, [&](const Pauses& pauses) { LoadOnce(state, data, pauses); },
+        [&](const Pauses& pauses) { ImportOnce(state, data, pauses); }, "load_ms", "import_ms");
 }
 
 void BM_ExportOverSaveData(benchmark::State& state) {
     Data& data = DataOf(int(state.range(0)));
     DataFiles files(data.folder);
-    const auto save = [&] { return Milliseconds([&] { files.SaveData(data.master); }); };
-    const auto exportCsv = [&] { return Milliseconds([&] { ExportCsv(data.master, data.csv); }); };
+    // Neither leaves anything to free: each ends with an empty pause for the stopwatch.
+    const auto save = [&](const Pauses& pauses) {
+        files.SaveData(data.master);
+        pauses.stop();
+    };
+    const auto exportCsv = [&](const Pauses& pauses) {
+        ExportCsv(data.master, data.csv);
+        pauses.stop();
+    };
     InTurn(state, save, exportCsv, "save_ms", "export_ms");
 }
 
