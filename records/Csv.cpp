@@ -491,18 +491,29 @@ MatchKey KeyOf(const TStringGrid& table, int row) {
 } // namespace
 
 namespace {
+#ifdef __SSE2__
+// Which of the 16 bytes at `p` are commas, line feeds and quotes, a bit for each byte.
+struct CsvSigns {
+    unsigned commas, lineFeeds, quotes;
+};
+CsvSigns CsvSignsAt(const char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return {unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')))),
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))),
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))))};
+}
+#endif
+
 // The offset of the first comma, line feed or quote in `s` from `from`; the size when there is none.
 size_t FieldEnd(std::string_view s, size_t from) {
     const char* p = s.data();
     const size_t n = s.size();
     size_t i = from;
 #ifdef __SSE2__
-    const __m128i comma = _mm_set1_epi8(','), lf = _mm_set1_epi8('\n'), quote = _mm_set1_epi8('"');
     for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i hit =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, quote));
-        if (const int mask = _mm_movemask_epi8(hit)) return i + size_t(__builtin_ctz(unsigned(mask)));
+        const CsvSigns signs = CsvSignsAt(p + i);
+        if (const unsigned mask = signs.commas | signs.lineFeeds | signs.quotes)
+            return i + size_t(__builtin_ctz(mask));
     }
 #endif
     for (; i < n; ++i)
@@ -864,12 +875,8 @@ class CsvPartReader {
             start = at + 1;
         };
 #ifdef __SSE2__
-        const __m128i comma = _mm_set1_epi8(','), lf = _mm_set1_epi8('\n'), quote = _mm_set1_epi8('"');
         for (; i + 16 <= n; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            auto commas = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma)));
-            const auto ends = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-            const auto quotes = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)));
+            auto [commas, ends, quotes] = CsvSignsAt(p + i);
             const unsigned line = ends ? (1u << __builtin_ctz(ends)) - 1 : 0xFFFFu; // the bytes before the line end
             const unsigned quoted = quotes & line;
             const unsigned plain = quoted ? (1u << __builtin_ctz(quoted)) - 1 : line; // and before a quote

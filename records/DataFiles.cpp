@@ -360,16 +360,14 @@ namespace {
 // million entries more than the rest of its work.
 constexpr size_t kPiece = size_t(64) << 10;
 
-template <class Sink> void WriteTextRows(const TStringGrid& master, Sink&& sink) {
+// Each row's bytes, added to a piece by `append(piece, row)`, go to `sink` a piece at a time.
+template <class Sink, class Append>
+void WriteRows(const TStringGrid& master, size_t room, Sink&& sink, Append&& append) {
     std::string piece;
-    piece.reserve(2 * kPiece);
+    piece.reserve(room);
     const int entries = EntryCount(master);
     for (int r = 1; r <= entries; ++r) {
-        for (int c = 0; c < kColumnCount; ++c) {
-            piece.append(TrimView(master.Cell(c, r)));
-            piece += '|';
-        }
-        piece.append("\r\n", 2);
+        append(piece, r);
         if (piece.size() >= kPiece) {
             sink(std::string_view(piece));
             piece.clear();
@@ -378,20 +376,22 @@ template <class Sink> void WriteTextRows(const TStringGrid& master, Sink&& sink)
     if (!piece.empty()) sink(std::string_view(piece));
 }
 
+template <class Sink> void WriteTextRows(const TStringGrid& master, Sink&& sink) {
+    WriteRows(master, 2 * kPiece, sink, [&](std::string& piece, int r) {
+        for (int c = 0; c < kColumnCount; ++c) {
+            piece.append(TrimView(master.Cell(c, r)));
+            piece += '|';
+        }
+        piece.append("\r\n", 2);
+    });
+}
+
 template <class Sink> void WriteBinaryRows(const TStringGrid& master, Sink&& sink) {
-    std::string piece;
-    piece.reserve(kPiece + kRecordSize);
-    const int entries = EntryCount(master);
-    for (int r = 1; r <= entries; ++r) {
+    WriteRows(master, kPiece + kRecordSize, sink, [&](std::string& piece, int r) {
         const EntryRecord* record = RecordOf(master, r);
         piece.append(reinterpret_cast<const char*>(&record->amounts), 32);
         piece.append(reinterpret_cast<const char*>(&record->counts), 32);
-        if (piece.size() >= kPiece) {
-            sink(std::string_view(piece));
-            piece.clear();
-        }
-    }
-    if (!piece.empty()) sink(std::string_view(piece));
+    });
 }
 
 // A table this large writes its binary file on a second thread while the text file is written.
