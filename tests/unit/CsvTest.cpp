@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 const std::string kHeading =
@@ -106,7 +107,7 @@ TEST_P(CsvRefusalTest, RefusesTheLineAndNamesItsNumber) {
     EXPECT_EQ(import.EntryCount(), 1);
     std::string refused;
     for (const CsvRefusal& r : import.Refused())
-        refused += (refused.empty() ? "" : "; ") + ("line " + std::to_string(r.line) + ": " + r.reason);
+        refused += (refused.empty() ? "" : "; ") + ("line " + std::to_string(r.source.line) + ": " + r.reason);
     EXPECT_EQ(refused, GetParam().expected);
 }
 
@@ -226,8 +227,8 @@ TEST_F(CsvTest, ACancelLeavesNothingBehind) {
     std::string csv = kHeading;
     for (int i = 0; i < 30000; ++i)
         csv += "2024-03-06,STT,10,1,US$,9,3,5,0,75,\r\n";
-    for (int parts : {1, 3}) { // the first part is asked after its first 8,192 lines
-        SetCsvReadLayout(parts, 4096);
+    for (size_t window : {size_t(4096), size_t(0)}) { // asked after the first 8,192 lines
+        SetCsvReadWindow(window);
         CsvImport import;
         EXPECT_FALSE(ReadCsv(csv, master, import, [&](size_t done, size_t total) {
             EXPECT_LE(done, total);
@@ -236,12 +237,12 @@ TEST_F(CsvTest, ACancelLeavesNothingBehind) {
         EXPECT_EQ(import.EntryCount(), 0);
         EXPECT_EQ(EntryCount(master), 0);
     }
-    SetCsvReadLayout(0, 0);
+    SetCsvReadWindow(0);
 }
 
-// A large file is read in parts at once, each from the first line after its cut, a window at a
-// time. Cuts inside a quoted line break or after a stray quote, and records across windows, must
-// come out as one reading from start to end does: the same entries, refusals and line numbers.
+// A file is read a window at a time. Windows that end inside a quoted line break, after a stray
+// quote or inside a record longer than the window must come out as one reading from start to end
+// does: the same entries, refusals and line numbers.
 TEST_F(CsvTest, ReadingInPartsGivesWhatReadingStraightThroughGives) {
     Add(QDate(2024, 3, 5), "STT", "10", "1", "US$", "9", "3", "1", "45", "75", "");
     std::string csv = "\xEF\xBB\xBF" + kHeading;
@@ -266,7 +267,7 @@ TEST_F(CsvTest, ReadingInPartsGivesWhatReadingStraightThroughGives) {
     auto outcome = [&](const CsvImport& import) {
         std::string all = import.Summary(true) + "\n";
         for (const CsvRefusal& r : import.Refused())
-            all += std::to_string(r.line) + ": " + r.reason + "\n";
+            all += std::to_string(r.source.line) + ": " + r.reason + "\n";
         for (int e = 0; e < import.EntryCount(); ++e) {
             for (int c = 0; c < kColumnCount; ++c)
                 all += std::string(import.Cell(c, e)) + "|";
@@ -274,23 +275,49 @@ TEST_F(CsvTest, ReadingInPartsGivesWhatReadingStraightThroughGives) {
         }
         return all;
     };
-    SetCsvReadLayout(1, 0);
+    SetCsvReadWindow(csv.size() + 1);
     CsvImport straight;
     ASSERT_TRUE(ReadCsv(csv, master, straight));
     const std::string expected = outcome(straight);
     EXPECT_EQ(straight.EntryCount(), 48) << expected;
     EXPECT_NE(expected.find("line 4: the type holds a line break"), std::string::npos) << expected;
-    for (int parts : {1, 2, 3, 7, 40})
-        for (size_t window : {16, 61, 1000}) {
-            SCOPED_TRACE(std::to_string(parts) + " parts, window " + std::to_string(window));
-            SetCsvReadLayout(parts, window);
-            CsvImport fromMemory, fromFile;
-            ASSERT_TRUE(ReadCsv(csv, master, fromMemory));
-            ASSERT_TRUE(ImportCsvFile(path, master, fromFile));
-            EXPECT_EQ(outcome(fromMemory), expected);
-            EXPECT_EQ(outcome(fromFile), expected);
-        }
-    SetCsvReadLayout(0, 0);
+    for (size_t window : {1, 2, 3, 7, 16, 61, 1000, 0}) {
+        SCOPED_TRACE("window " + std::to_string(window));
+        SetCsvReadWindow(window);
+        CsvImport fromMemory, fromFile;
+        ASSERT_TRUE(ReadCsv(csv, master, fromMemory));
+        ASSERT_TRUE(ImportCsvFile(path, master, fromFile));
+        EXPECT_EQ(outcome(fromMemory), expected);
+        EXPECT_EQ(outcome(fromFile), expected);
+    }
+    SetCsvReadWindow(0);
+}
+
+// Another program cuts the file short while it is read: an error naming the file, nothing kept.
+TEST_F(CsvTest, AFileCutShortWhileReadIsAnError) {
+    std::string csv = kHeading;
+    for (int i = 0; i < 30000; ++i)
+        csv += "2024-03-06,STT,10,1,US$,9,3,5,0,75,\r\n";
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("in.csv")).toStdString();
+    {
+        SafeFileWriter writer(path);
+        writer.Prepare(csv);
+        writer.Commit();
+    }
+    SetCsvReadWindow(4096);
+    CsvImport import;
+    try {
+        ImportCsvFile(path, master, import, [&](size_t, size_t) {
+            EXPECT_EQ(::truncate(path.c_str(), 1000), 0);
+            return true;
+        });
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Message(), "Cannot read \"" + path + "\": it was cut short while it was read");
+    }
+    EXPECT_EQ(import.EntryCount(), 0);
+    SetCsvReadWindow(0);
 }
 
 TEST_F(CsvTest, ExportThenImportIntoAnEmptyFolderGivesTheSameDataFiles) {
