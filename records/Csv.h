@@ -17,6 +17,11 @@ std::string CsvOf(const TStringGrid& table);
 // Calls `sink` with the CSV in pieces of about a megabyte, so that a large table needs no second
 // copy of itself in memory.
 void WriteCsv(const TStringGrid& table, const std::function<void(std::string_view)>& sink);
+// Whether a text field is written with an apostrophe in front, so that a spreadsheet does not take
+// it for a formula: a text that starts with "=", "+", "-", "@", a tab or a CR after its leading
+// apostrophes. The import drops one leading apostrophe from such a field, so texts come back byte
+// for byte, apostrophes of their own included.
+bool CsvFormulaGuarded(std::string_view text);
 // Replaces `path` safely with the CSV of `table`. Raises Exception naming the file and the reason.
 void ExportCsv(const TStringGrid& table, const std::string& path);
 

@@ -299,13 +299,19 @@ bool TakeText(std::string_view utf8, int column, AnsiString& out, AnsiString& re
         out += *b;
     }
     // Trimmed first: line breaks count inside the text, not in the blanks around it.
-    const std::string_view text = TrimView(out);
+    std::string_view text = TrimView(out);
+    if (!text.empty() && text[0] == '\'' && CsvFormulaGuarded(text)) text.remove_prefix(1); // the export's
     if (text.find_first_of("\r\n") != std::string_view::npos) {
         reason = std::string("the ") + kColumnNames[column] + " holds a line break";
         return false;
     }
     if (text.find('|') != std::string_view::npos) {
         reason = std::string("the ") + kColumnNames[column] + " holds '|'";
+        return false;
+    }
+    // Cut at its first NUL, the text would not be what the line says.
+    if (utf8.find('\0') != std::string_view::npos) {
+        reason = std::string("the ") + kColumnNames[column] + " holds a NUL byte";
         return false;
     }
     const size_t begin = size_t(text.data() - out.data());

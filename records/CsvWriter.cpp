@@ -32,10 +32,12 @@ const Utf8Table& Utf8OfAnsi() {
 }
 
 // A text field: quoted when it holds a comma, a quote or a line break, quotes doubled, bytes above
-// 127 as UTF-8.
+// 127 as UTF-8. A text that a spreadsheet would take for a formula gets an apostrophe in front, which
+// the import drops again (CsvFormulaGuarded).
 void AppendText(std::string& out, std::string_view text) {
     const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos;
     if (quoted) out += '"';
+    if (CsvFormulaGuarded(text)) out += '\'';
     const Utf8Table& utf8 = Utf8OfAnsi();
     for (char c : text) {
         const auto b = static_cast<unsigned char>(c);
@@ -103,6 +105,11 @@ void AppendLine(std::string& out, const TStringGrid& table, int row) {
     out += "\r\n";
 }
 } // namespace
+
+bool CsvFormulaGuarded(std::string_view text) {
+    const size_t first = text.find_first_not_of('\'');
+    return first != std::string_view::npos && std::string_view("=+-@\t\r").find(text[first]) != std::string_view::npos;
+}
 
 void WriteCsv(const TStringGrid& table, const std::function<void(std::string_view)>& sink) {
     constexpr size_t kPiece = size_t(1) << 20;

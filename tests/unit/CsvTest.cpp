@@ -74,6 +74,39 @@ TEST_F(CsvTest, ConvertsWindows1252TextsToUtf8AndBack) {
             EXPECT_EQ(import.Cell(c, e), master.Cell(c, e + 1)) << c;
 }
 
+// A text that a spreadsheet would run as a formula is written after an apostrophe, which the import
+// drops again: the texts come back byte for byte, apostrophes of their own included.
+TEST_F(CsvTest, FormulaTextsGetAnApostropheThatTheImportDrops) {
+    Add(QDate(2024, 1, 1), "=HYPERLINK(\"http://x\",\"y\")", "5", "0", "@x", "6", "2", "1", "20", "30", "+1");
+    Add(QDate(2024, 1, 2), "-turbo", "5", "0", "US$", "6", "2", "1", "20", "30", "'=kept");
+    Add(QDate(2024, 1, 3), "'plain", "5", "0", "''-x", "6", "2", "1", "20", "30", "a=b");
+    const std::string csv = CsvOf(master);
+    EXPECT_EQ(csv, kHeading +
+                       "2024-01-01,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",5,0,'@x,6,2,1,20,30,'+1\r\n"
+                       "2024-01-02,'-turbo,5,0,US$,6,2,1,20,30,''=kept\r\n"
+                       "2024-01-03,'plain,5,0,'''-x,6,2,1,20,30,a=b\r\n");
+    TStringGrid empty(kColumnCount, 2);
+    CsvImport import;
+    ASSERT_TRUE(ReadCsv(csv, empty, import));
+    ASSERT_EQ(import.EntryCount(), 3) << import.Summary(false);
+    for (int e = 0; e < 3; ++e)
+        for (int c = 0; c < kColumnCount; ++c)
+            EXPECT_EQ(import.Cell(c, e), master.Cell(c, e + 1)) << c;
+}
+
+// A NUL would cut the text short where it is kept: refused with its line, wherever it stands.
+TEST_F(CsvTest, RefusesANulInATextField) {
+    const std::string line = "2024-01-01,STT,1,0,US$,2,1,1,2,5,ok\r\n";
+    const std::string nul(1, '\0');
+    const std::string csv = kHeading + line + "2024-01-01,S" + nul + "T,1,0,US$,2,1,1,2,5,\r\n" +
+                            "2024-01-01,STT,1,0,US$,2,1,1,2,5,\"ab" + nul + "\"\r\n" + line;
+    CsvImport import;
+    ASSERT_TRUE(ReadCsv(csv, master, import));
+    EXPECT_EQ(import.EntryCount(), 2);
+    EXPECT_EQ(import.Summary(false), "2 entries to add. 2 lines refused: line 3: the type holds a NUL byte; "
+                                     "line 4: the remark holds a NUL byte.");
+}
+
 TEST_F(CsvTest, ReadsColumnsInAnyOrderAnyCaseWithoutRemarkAndWithLfLineEnds) {
     Add(QDate(2024, 3, 5), "Sit and Go", "10", "1", "US$", "9", "3", "4", "", "75", "");
     const std::string csv = "\xEF\xBB\xBF"
