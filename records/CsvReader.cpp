@@ -6,7 +6,6 @@
 #include "platform/core/SafeFile.h"
 #include <QDate>
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
