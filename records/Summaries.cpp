@@ -76,7 +76,9 @@ std::optional<std::string> DecodeText(std::string_view bytes, const char*& refus
         bytes.remove_prefix(3);
         if (!IsUtf8(bytes)) return refusal = kEncoding, std::nullopt;
     }
-    if (bytes.find('\0') != std::string_view::npos) return refusal = kEncoding, std::nullopt;
+    // UTF-16 and UTF-32 (by their byte-order marks or their zero bytes) are not what the sites write.
+    if (bytes.find('\0') != std::string_view::npos || bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")
+        return refusal = kEncoding, std::nullopt;
     if (TrimView(bytes).empty()) return refusal = kEmpty, std::nullopt;
     if (IsUtf8(bytes)) return std::string(bytes);
     for (char c : bytes) {
@@ -437,9 +439,8 @@ std::string_view NoStop(std::string_view s) {
     return s;
 }
 
-bool LastLineCut(std::string_view text, bool lastLineKnown) {
-    return !text.empty() && text.back() != '\n' && !lastLineKnown;
-}
+// A last line without its line end that is not one the reader knows: the file was cut off.
+bool LastLineCut(bool complete, bool lastLineKnown) { return !complete && !lastLineKnown; }
 
 // ---- GGPoker ------------------------------------------------------------------------------------
 
@@ -477,7 +478,7 @@ bool ReadGGReceived(std::string_view s, Reading& r, bool& any) {
     return true;
 }
 
-Result ReadGGPoker(const std::vector<std::string_view>& lines, size_t first, std::string_view text) {
+Result ReadGGPoker(const std::vector<std::string_view>& lines, size_t first, bool complete) {
     Reading r;
     r.site = SummarySite::GGPoker;
     std::string_view head = lines[first];
@@ -555,7 +556,7 @@ Result ReadGGPoker(const std::vector<std::string_view>& lines, size_t first, std
     if (finishedPlace) r.place = finishedPlace;
     if (!buyIn || !r.players || !r.start) return SummaryRefusal{kCutShort};
     if (!r.place && !r.notFinished) return SummaryRefusal{kCutShort};
-    if (LastLineCut(text, lastKnown)) return SummaryRefusal{kCutShort};
+    if (LastLineCut(complete, lastKnown)) return SummaryRefusal{kCutShort};
     return Finish(r);
 }
 
@@ -600,7 +601,7 @@ bool SameName(std::string_view a, const std::string& b) {
 // Money in a PokerStars line: "USD 875.00", "$530.00", "3,180.00". Its unit may be empty.
 std::optional<Money> StarsMoney(std::string_view s) { return ReadMoney(NoStop(s)); }
 
-Result ReadPokerStars(const std::vector<std::string_view>& lines, size_t first, std::string_view text,
+Result ReadPokerStars(const std::vector<std::string_view>& lines, size_t first, bool complete,
                       const SummaryPlayers& players) {
     Reading r;
     r.site = SummarySite::PokerStars;
@@ -750,7 +751,7 @@ Result ReadPokerStars(const std::vector<std::string_view>& lines, size_t first, 
     }
     if ((!buyInSeen && !freeroll) || !r.players || !r.start) return SummaryRefusal{kCutShort};
     if (!ranking.empty() && int64_t(ranking.size()) < *r.players) return SummaryRefusal{kCutShort};
-    if (LastLineCut(text, lastKnown)) return SummaryRefusal{kCutShort};
+    if (LastLineCut(complete, lastKnown)) return SummaryRefusal{kCutShort};
     if (!buyInSeen) r.unit = hintUnit.empty() ? "$" : hintUnit; // a freeroll takes the prizes' currency
 
     // The player: "You ..." lines, else the screen names given for the site (or the e-mail's "Dear").
@@ -816,7 +817,7 @@ std::optional<std::vector<Money>> WinamaxParts(std::string_view s) {
     return parts;
 }
 
-Result ReadWinamax(const std::vector<std::string_view>& lines, size_t first, std::string_view text) {
+Result ReadWinamax(const std::vector<std::string_view>& lines, size_t first, bool complete) {
     Reading r;
     r.site = SummarySite::Winamax;
     r.bountiesApart = true;
@@ -919,7 +920,7 @@ Result ReadWinamax(const std::vector<std::string_view>& lines, size_t first, std
         } else lastKnown = false;
     }
     if (!buyIn || !r.players || !r.start) return SummaryRefusal{kCutShort};
-    if (LastLineCut(text, lastKnown)) return SummaryRefusal{kCutShort};
+    if (LastLineCut(complete, lastKnown)) return SummaryRefusal{kCutShort};
     if (!finished) r.notFinished = true;
     // Rebuys and add-ons at their own prices, parted as the buy-in is.
     auto extra = [&](const std::vector<Money>& cost, int32_t count) {
@@ -938,11 +939,8 @@ Result ReadWinamax(const std::vector<std::string_view>& lines, size_t first, std
 }
 } // namespace
 
-std::variant<TournamentSummary, SummaryRefusal> ReadSummary(std::string_view bytes, const SummaryPlayers& players) {
-    const char* refusal = nullptr;
-    auto text = DecodeText(bytes, refusal);
-    if (!text) return SummaryRefusal{refusal};
-    const std::vector<std::string_view> lines = SplitLines(*text);
+namespace {
+Result ReadLines(const std::vector<std::string_view>& lines, bool complete, const SummaryPlayers& players) {
     size_t first = 0;
     while (first < lines.size() && TrimView(lines[first]).empty()) ++first;
     if (first == lines.size()) return SummaryRefusal{kEmpty};
@@ -950,10 +948,29 @@ std::variant<TournamentSummary, SummaryRefusal> ReadSummary(std::string_view byt
     auto numbered = [&](std::string_view prefix) {
         return StartsWith(head, prefix) && head.size() > prefix.size() && IsDigit(head[prefix.size()]);
     };
-    if (numbered("Tournament #")) return ReadGGPoker(lines, first, *text);
-    if (numbered("PokerStars Tournament #")) return ReadPokerStars(lines, first, *text, players);
-    if (StartsWith(head, "Winamax Poker - Tournament summary :")) return ReadWinamax(lines, first, *text);
+    if (numbered("Tournament #")) return ReadGGPoker(lines, first, complete);
+    if (numbered("PokerStars Tournament #")) return ReadPokerStars(lines, first, complete, players);
+    if (StartsWith(head, "Winamax Poker - Tournament summary :")) return ReadWinamax(lines, first, complete);
     return SummaryRefusal{kNotSummary};
+}
+} // namespace
+
+std::variant<TournamentSummary, SummaryRefusal> ReadSummary(std::string_view bytes, const SummaryPlayers& players) {
+    const char* refusal = nullptr;
+    auto text = DecodeText(bytes, refusal);
+    if (!text) return SummaryRefusal{refusal};
+    std::vector<std::string_view> lines = SplitLines(*text);
+    const bool complete = text->back() == '\n';
+    Result result = ReadLines(lines, complete, players);
+    // A last line broken off in the middle ("You received a total of $1,2") reads as a bad amount or
+    // date; when the file reads without it, the file was cut short.
+    if (auto* r = std::get_if<SummaryRefusal>(&result); r && !complete && r->reason != kCutShort && lines.size() > 1) {
+        lines.pop_back();
+        Result shorter = ReadLines(lines, true, players);
+        auto* again = std::get_if<SummaryRefusal>(&shorter);
+        if (!again || again->reason != r->reason) return SummaryRefusal{kCutShort};
+    }
+    return result;
 }
 
 EntryInput SummaryEntryInput(const TournamentSummary& summary) {
