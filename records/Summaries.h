@@ -40,7 +40,8 @@ struct SummaryRefusal {
 
 // Reads one file's bytes (UTF-8 with or without a byte-order mark, Windows-1252; LF or CR LF).
 // Never throws on bad input.
-std::variant<TournamentSummary, SummaryRefusal> ReadSummary(std::string_view bytes, const SummaryPlayers& players);
+std::variant<TournamentSummary, SummaryRefusal> ReadSummary(std::string_view bytes,
+                                                            const SummaryPlayers& players);
 
 // The entry a finished summary stands for, for CheckEntryInput and BuildEntry.
 EntryInput SummaryEntryInput(const TournamentSummary& summary);

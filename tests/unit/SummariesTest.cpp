@@ -53,55 +53,66 @@ struct Finished {
     const char* remark;
 };
 
-QDateTime At(int y, int mo, int d, int h, int mi, int s) { return QDateTime(QDate(y, mo, d), QTime(h, mi, s)); }
+QDateTime At(int y, int mo, int d, int h, int mi, int s) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
 
 const Finished kFinished[] = {
-    {"ggpoker/out-of-money.txt", SummarySite::GGPoker, "300100001", At(2025, 6, 2, 19, 30, 0), "Sunset Classic", "18.4",
-     "1.6", "US$", "240", "0", "131", "0", "0", "GGPoker #300100001"},
-    {"ggpoker/cash.txt", SummarySite::GGPoker, "300100002", At(2025, 6, 3, 8, 5, 9), "Daily Turbo", "4.8", "0.45", "US$",
-     "1210", "14", "14", "1234.5", "0", "GGPoker #300100002"},
+    {"ggpoker/out-of-money.txt", SummarySite::GGPoker, "300100001", At(2025, 6, 2, 19, 30, 0),
+     "Sunset Classic", "18.4", "1.6", "US$", "240", "0", "131", "0", "0", "GGPoker #300100001"},
+    {"ggpoker/cash.txt", SummarySite::GGPoker, "300100002", At(2025, 6, 3, 8, 5, 9), "Daily Turbo", "4.8",
+     "0.45", "US$", "1210", "14", "14", "1234.5", "0", "GGPoker #300100002"},
     // The amount received may be bounties alone: not counted in the money.
-    {"ggpoker/bounty-reentry.txt", SummarySite::GGPoker, "300100003", At(2025, 6, 4, 11, 3, 33), "Mystery Storm", "18.4",
-     "1.6", "US$", "18", "0", "3", "20", "0", "GGPoker #300100003; 2 entries"},
+    {"ggpoker/bounty-reentry.txt", SummarySite::GGPoker, "300100003", At(2025, 6, 4, 11, 3, 33),
+     "Mystery Storm", "18.4", "1.6", "US$", "18", "0", "3", "20", "0", "GGPoker #300100003; 2 entries"},
     // More than every bounty of the tournament together: surely a place prize.
-    {"ggpoker/bounty-winner.txt", SummarySite::GGPoker, "300100004", At(2025, 6, 5, 11, 3, 33), "Mystery Storm", "9.2",
-     "0.8", "US$", "18", "1", "1", "112.3", "0", "GGPoker #300100004"},
-    {"ggpoker/satellite.txt", SummarySite::GGPoker, "300100005", At(2025, 6, 6, 21, 0, 0), "Satellite to Summit Main",
-     "2", "0.2", "US$", "60", "4", "4", "55", "0", "GGPoker #300100005; ticket 55.00"},
-    {"ggpoker/freeroll.txt", SummarySite::GGPoker, "300100006", At(2025, 6, 7, 12, 0, 0), "Welcome Freeroll", "0", "0",
-     "US$", "500", "9", "9", "1.5", "0", "GGPoker #300100006"},
-    {"ggpoker/spin.txt", SummarySite::GGPoker, "300100007", At(2025, 6, 8, 14, 40, 55), "Spin Twister #3", "0.25", "0",
-     "US$", "3", "0", "2", "0", "0", "GGPoker #300100007"},
+    {"ggpoker/bounty-winner.txt", SummarySite::GGPoker, "300100004", At(2025, 6, 5, 11, 3, 33),
+     "Mystery Storm", "9.2", "0.8", "US$", "18", "1", "1", "112.3", "0", "GGPoker #300100004"},
+    {"ggpoker/satellite.txt", SummarySite::GGPoker, "300100005", At(2025, 6, 6, 21, 0, 0),
+     "Satellite to Summit Main", "2", "0.2", "US$", "60", "4", "4", "55", "0",
+     "GGPoker #300100005; ticket 55.00"},
+    {"ggpoker/freeroll.txt", SummarySite::GGPoker, "300100006", At(2025, 6, 7, 12, 0, 0), "Welcome Freeroll",
+     "0", "0", "US$", "500", "9", "9", "1.5", "0", "GGPoker #300100006"},
+    {"ggpoker/spin.txt", SummarySite::GGPoker, "300100007", At(2025, 6, 8, 14, 40, 55), "Spin Twister #3",
+     "0.25", "0", "US$", "3", "0", "2", "0", "0", "GGPoker #300100007"},
 
     {"pokerstars/ranking-only.txt", SummarySite::PokerStars, "2900100001", At(2024, 2, 11, 21, 14, 3),
      "No Limit Hold'em", "3.3", "0.3", "US$", "9", "3", "5", "0", "48", "PokerStars #2900100001"},
-    {"pokerstars/cash.txt", SummarySite::PokerStars, "2900100002", At(2024, 2, 12, 20, 0, 0), "No Limit Hold'em", "10",
-     "1", "US$", "12", "3", "2", "36", "98", "PokerStars #2900100002"},
-    {"pokerstars/bounty.txt", SummarySite::PokerStars, "2900100003", At(2024, 2, 13, 19, 0, 0), "Pot Limit Omaha", "10",
-     "1", "US$", "10", "3", "4", "15", "70", "PokerStars #2900100003; bounties 15.00"},
+    {"pokerstars/cash.txt", SummarySite::PokerStars, "2900100002", At(2024, 2, 12, 20, 0, 0),
+     "No Limit Hold'em", "10", "1", "US$", "12", "3", "2", "36", "98", "PokerStars #2900100002"},
+    {"pokerstars/bounty.txt", SummarySite::PokerStars, "2900100003", At(2024, 2, 13, 19, 0, 0),
+     "Pot Limit Omaha", "10", "1", "US$", "10", "3", "4", "15", "70",
+     "PokerStars #2900100003; bounties 15.00"},
     // Three entries: the ranking counts each of them.
-    {"pokerstars/reentry.txt", SummarySite::PokerStars, "2900100004", At(2024, 2, 14, 18, 0, 0), "No Limit Hold'em",
-     "300", "27", "US$", "8", "2", "2", "320", "450", "PokerStars #2900100004; 3 entries"},
+    {"pokerstars/reentry.txt", SummarySite::PokerStars, "2900100004", At(2024, 2, 14, 18, 0, 0),
+     "No Limit Hold'em", "300", "27", "US$", "8", "2", "2", "320", "450",
+     "PokerStars #2900100004; 3 entries"},
     {"pokerstars/rebuy-addon.txt", SummarySite::PokerStars, "2900100005", At(2024, 2, 16, 20, 0, 0),
-     "No Limit Hold'em", "10", "1", "US$", "4", "1", "2", "0", "45", "PokerStars #2900100005; 3 rebuys; 1 add-on"},
-    {"pokerstars/satellite.txt", SummarySite::PokerStars, "2900100006", At(2024, 2, 17, 19, 30, 0), "Super Satellite",
-     "20", "2", "\xA3", "22", "3", "2", "215", "90", "PokerStars #2900100006; ticket 215.00"},
-    {"pokerstars/freeroll.txt", SummarySite::PokerStars, "2900100007", At(2024, 2, 18, 17, 0, 0), "Freeroll", "0", "0",
-     "US$", "3", "2", "2", "2", "0", "PokerStars #2900100007"},
+     "No Limit Hold'em", "10", "1", "US$", "4", "1", "2", "0", "45",
+     "PokerStars #2900100005; 3 rebuys; 1 add-on"},
+    {"pokerstars/satellite.txt", SummarySite::PokerStars, "2900100006", At(2024, 2, 17, 19, 30, 0),
+     "Super Satellite", "20", "2", "\xA3", "22", "3", "2", "215", "90",
+     "PokerStars #2900100006; ticket 215.00"},
+    {"pokerstars/freeroll.txt", SummarySite::PokerStars, "2900100007", At(2024, 2, 18, 17, 0, 0), "Freeroll",
+     "0", "0", "US$", "3", "2", "2", "2", "0", "PokerStars #2900100007"},
     {"pokerstars/emailed-cp1252.txt", SummarySite::PokerStars, "2900100011", At(2024, 2, 22, 22, 17, 47),
      "No Limit Hold'em", "0.9", "0.1", "\x80", "6", "1", "1", "3.6", "0", "PokerStars #2900100011"},
 
-    {"winamax/out-of-money.txt", SummarySite::Winamax, "400500601", At(2023, 3, 5, 20, 0, 2), "Lune Rousse", "4.5",
-     "0.5", "\x80", "120", "0", "71", "0", "63", "Winamax #400500601"},
-    {"winamax/cash.txt", SummarySite::Winamax, "400500602", At(2023, 3, 6, 0, 44, 12), "Expresso", "4.65", "0.35",
-     "\x80", "3", "1", "1", "20", "4", "Winamax #400500602"},
-    {"winamax/bounty.txt", SummarySite::Winamax, "400500603", At(2023, 3, 7, 21, 0, 0), "Chasseur KO", "9", "1", "\x80",
-     "80", "6", "6", "21.65", "125", "Winamax #400500603; bounties 9.25"},
-    {"winamax/rebuy-addon.txt", SummarySite::Winamax, "400500604", At(2023, 3, 8, 20, 0, 0), "W SERIES Event 7", "36",
-     "4", "\x80", "300", "0", "120", "0", "45", "Winamax #400500604; 2 rebuys; 1 add-on"},
-    {"winamax/satellite.txt", SummarySite::Winamax, "400500605", At(2023, 3, 9, 19, 0, 0), "Qualif Grand Prix", "1.8",
-     "0.2", "\x80", "40", "2", "2", "36", "60", "Winamax #400500605; ticket 36.00"},
-    {"winamax/freeroll.txt", SummarySite::Winamax, "400500606", At(2023, 3, 10, 2, 25, 29), "Freeroll D\xE9" "couverte",
+    {"winamax/out-of-money.txt", SummarySite::Winamax, "400500601", At(2023, 3, 5, 20, 0, 2), "Lune Rousse",
+     "4.5", "0.5", "\x80", "120", "0", "71", "0", "63", "Winamax #400500601"},
+    {"winamax/cash.txt", SummarySite::Winamax, "400500602", At(2023, 3, 6, 0, 44, 12), "Expresso", "4.65",
+     "0.35", "\x80", "3", "1", "1", "20", "4", "Winamax #400500602"},
+    {"winamax/bounty.txt", SummarySite::Winamax, "400500603", At(2023, 3, 7, 21, 0, 0), "Chasseur KO", "9",
+     "1", "\x80", "80", "6", "6", "21.65", "125", "Winamax #400500603; bounties 9.25"},
+    {"winamax/rebuy-addon.txt", SummarySite::Winamax, "400500604", At(2023, 3, 8, 20, 0, 0),
+     "W SERIES Event 7", "36", "4", "\x80", "300", "0", "120", "0", "45",
+     "Winamax #400500604; 2 rebuys; 1 add-on"},
+    {"winamax/satellite.txt", SummarySite::Winamax, "400500605", At(2023, 3, 9, 19, 0, 0),
+     "Qualif Grand Prix", "1.8", "0.2", "\x80", "40", "2", "2", "36", "60",
+     "Winamax #400500605; ticket 36.00"},
+    {"winamax/freeroll.txt", SummarySite::Winamax, "400500606", At(2023, 3, 10, 2, 25, 29),
+     "Freeroll D\xE9"
+     "couverte",
      "0", "0", "\x80", "10", "2", "2", "1.5", "9", "Winamax #400500606"},
 };
 
@@ -160,8 +171,8 @@ TEST_F(SummariesTest, EncodingsAndLineEndsReadAlike) {
 }
 
 TEST_F(SummariesTest, PlayMoneyPointsAndSiteMoneyAreNotMoney) {
-    for (const char* file : {"ggpoker/tournament-dollars.txt", "pokerstars/play-money.txt", "pokerstars/fpp.txt",
-                             "winamax/play-money.txt"}) {
+    for (const char* file : {"ggpoker/tournament-dollars.txt", "pokerstars/play-money.txt",
+                             "pokerstars/fpp.txt", "winamax/play-money.txt"}) {
         SCOPED_TRACE(file);
         const TournamentSummary s = ReadFinished(Fixture(file));
         EXPECT_EQ(s.outcome, Outcome::NotMoney);
@@ -170,7 +181,8 @@ TEST_F(SummariesTest, PlayMoneyPointsAndSiteMoneyAreNotMoney) {
 }
 
 TEST_F(SummariesTest, TournamentsStillRunningAreNotFinished) {
-    for (const char* file : {"ggpoker/day2.txt", "pokerstars/still-playing.txt", "winamax/not-finished.txt"}) {
+    for (const char* file :
+         {"ggpoker/day2.txt", "pokerstars/still-playing.txt", "winamax/not-finished.txt"}) {
         SCOPED_TRACE(file);
         const TournamentSummary s = ReadFinished(Fixture(file));
         EXPECT_EQ(s.outcome, Outcome::NotFinished);
@@ -204,8 +216,12 @@ TEST_F(SummariesTest, BadFilesAreRefusedWithTheirReason) {
         {"", "empty file"},
         {" \r\n\n\t\n", "empty file"},
         {std::string("\xFF\xFET\0o\0u\0r\0", 10), "unknown encoding"},
-        {"\xFE\xFF" "Tournament #1", "unknown encoding"},
-        {"\xEF\xBB\xBF" "Tournament #1, \xE9", "unknown encoding"},
+        {"\xFE\xFF"
+         "Tournament #1",
+         "unknown encoding"},
+        {"\xEF\xBB\xBF"
+         "Tournament #1, \xE9",
+         "unknown encoding"},
         {"Tournament #1, W\x81rfel\n", "unknown encoding"},
         {Fixture("other/gg-hand.txt"), "not a tournament summary"},
         {Fixture("other/stars-hand.txt"), "not a tournament summary"},
