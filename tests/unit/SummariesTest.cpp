@@ -194,6 +194,19 @@ TEST_F(SummariesTest, TournamentsStillRunningAreNotFinished) {
     EXPECT_EQ(ReadFinished(stars).outcome, Outcome::NotFinished);
 }
 
+// Paid while players above still play: the paid places reach down to the player's, whatever the
+// number of payouts listed so far.
+TEST_F(SummariesTest, PlacesPaidReachTheLowestPaidPlace) {
+    std::string stars = Fixture("pokerstars/ranking-only.txt");
+    for (const char* paid : {"$14.85 (50%)", "$8.91 (30%)", "$5.94 (20%)"})
+        stars.replace(stars.find(paid), std::strlen(paid), "still playing");
+    stars.replace(stars.find("RiverQuill (Portugal),"), 22, "RiverQuill (Portugal), $1.00 (3%)");
+    const TournamentSummary s = ReadFinished(stars);
+    EXPECT_EQ(s.placesPaid, "5");
+    EXPECT_EQ(s.place, "5");
+    EXPECT_EQ(s.prize, "1");
+}
+
 TEST_F(SummariesTest, ARankingWithoutThePlayersNameIsRefused) {
     auto result = ReadSummary(Fixture("pokerstars/ranking-only.txt"), SummaryPlayers{});
     ASSERT_TRUE(std::holds_alternative<SummaryRefusal>(result));
