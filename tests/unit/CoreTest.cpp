@@ -354,7 +354,7 @@ TEST_F(LocaleTest, ShortDatesFollowTheInstalledPattern) {
     EXPECT_EQ(StrToDate("05.03.2024"), std::nullopt);
 }
 
-// Numeric patterns are written without the locale, others through it: both give the locale's text.
+// Whatever the pattern, a date's text is the locale's, the first time and when it is kept.
 TEST_F(LocaleTest, ShortDatesAreTheTextTheLocaleWrites) {
     const char* const patterns[] = {"M/d/yyyy", "dd.MM.yyyy", "d/M/yy",        "yyyy-MM-dd", "d.M.yyyy.",
                                     "yy MM dd", "dd MMM yyyy", "d 'de' M yyyy", "ddd d/M/yyyy", "yyy/M/d"};
@@ -364,7 +364,9 @@ TEST_F(LocaleTest, ShortDatesAreTheTextTheLocaleWrites) {
         Use('.', pattern);
         for (const QDate& date : dates) {
             const QString expected = QLocale::system().toString(date, QString::fromLatin1(pattern));
-            EXPECT_EQ(DateToStr(date), FromUnicode(expected).value_or("?")) << pattern << " " << date.toJulianDay();
+            for (int again = 0; again < 2; ++again)
+                EXPECT_EQ(DateToStr(date), FromUnicode(expected).value_or("?"))
+                    << pattern << " " << date.toJulianDay() << " " << again;
         }
     }
 }
