@@ -3,8 +3,10 @@
 # in turn, round after round, so that a busy machine weighs on both alike. Each time runs from the
 # program's start: the command's to its end, the window's to the moment the report is on the
 # clipboard (Ctrl+C is sent as soon as the window is there; the X server keeps it until the program
-# reads its events). Also the memory the window holds then, per entry: its resident size on this
-# folder less its resident size on an empty one.
+# reads its events). Beside the times from start, the processor time each has used by then (user and
+# system): on a machine shared with other work, the window's waits for a busy X server weigh on its
+# time from start far more than on the command's. Also the memory the window holds then, per entry:
+# its resident size on this folder less its resident size on an empty one.
 #
 # Usage: bench/first_report.sh KELVORN [ENTRIES [ROUNDS]]   (defaults 1000000 and 5)
 # Needs Xvfb, xdotool, xclip and perl (the test packages). A Release build is the one to measure.
@@ -47,7 +49,7 @@ perl -e '
 now() { date +%s%N; }
 
 # Runs the window on folder $1 until its statistics report is on the clipboard; prints
-# "<milliseconds> <resident KB>" and closes it.
+# "<milliseconds> <resident KB> <processor milliseconds>" and closes it.
 window_round() {
     local folder="$1" start pid win="" got="" rss tries=0
     xclip -selection clipboard </dev/null # an empty clipboard, owned by nobody that stays
@@ -69,18 +71,18 @@ window_round() {
             echo "  (Ctrl+C sent again)" >&2
         fi
     done
-    local ms=$((($(now) - start) / 1000000))
+    local ms=$((($(now) - start) / 1000000)) cpu
     rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
+    cpu=$(awk -v tick="$(getconf CLK_TCK)" '{print int(($14 + $15) * 1000 / tick)}' "/proc/$pid/stat")
     kill -TERM "$pid"
     wait "$pid" || true
-    echo "$ms $rss"
+    echo "$ms $rss $cpu"
 }
 
+# Prints "<milliseconds> <processor milliseconds>" of `kelvorn report` on folder $1.
 command_round() {
-    local start
-    start=$(now)
-    "$KELVORN" report --data "$1" >/dev/null
-    echo $((($(now) - start) / 1000000))
+    local TIMEFORMAT='%3R %3U %3S'
+    { time "$KELVORN" report --data "$1" >/dev/null; } 2>&1 | awk '{print int($1 * 1000), int(($2 + $3) * 1000)}'
 }
 
 # What the clipboard must hold: the command's report, the line ends aside.
@@ -90,15 +92,19 @@ WANT_EMPTY=$("$KELVORN" report --data "$EMPTY" | tr -d '\r')
 WANT="$WANT_EMPTY" window_round "$EMPTY" >/dev/null
 window_round "$DATA" >/dev/null
 
-command_sum=0 window_sum=0 rss_sum=0 empty_sum=0
+command_sum=0 window_sum=0 ccpu_sum=0 wcpu_sum=0 rss_sum=0 empty_sum=0
 for round in $(seq "$ROUNDS"); do
-    c=$(command_round "$DATA")
-    read -r w rss < <(window_round "$DATA")
-    read -r _ empty_rss < <(WANT="$WANT_EMPTY" window_round "$EMPTY")
-    echo "round $round: report ${c} ms, window ${w} ms, window resident ${rss} KB (empty folder ${empty_rss} KB)"
+    read -r c ccpu < <(command_round "$DATA")
+    read -r w rss wcpu < <(window_round "$DATA")
+    read -r _ empty_rss _ < <(WANT="$WANT_EMPTY" window_round "$EMPTY")
+    echo "round $round: report ${c} ms (processor ${ccpu} ms), window ${w} ms (processor ${wcpu} ms)," \
+        "window resident ${rss} KB (empty folder ${empty_rss} KB)"
     command_sum=$((command_sum + c)) window_sum=$((window_sum + w))
+    ccpu_sum=$((ccpu_sum + ccpu)) wcpu_sum=$((wcpu_sum + wcpu))
     rss_sum=$((rss_sum + rss)) empty_sum=$((empty_sum + empty_rss))
 done
-awk -v c="$command_sum" -v w="$window_sum" -v r="$rss_sum" -v e="$empty_sum" -v n="$ROUNDS" -v entries="$ENTRIES" \
-    'BEGIN { printf "mean: report %.0f ms, window first report %.0f ms, times %.2f; memory per entry %.0f bytes\n",
-             c / n, w / n, w / c, (r - e) * 1024 / n / entries }'
+awk -v c="$command_sum" -v w="$window_sum" -v cc="$ccpu_sum" -v wc="$wcpu_sum" -v r="$rss_sum" -v e="$empty_sum" \
+    -v n="$ROUNDS" -v entries="$ENTRIES" \
+    'BEGIN { printf "mean from start: report %.0f ms, window first report %.0f ms, times %.2f\n", c / n, w / n, w / c;
+             printf "mean processor time: report %.0f ms, window %.0f ms, times %.2f\n", cc / n, wc / n, wc / cc;
+             printf "memory per entry after the first report: %.0f bytes\n", (r - e) * 1024 / n / entries }'
