@@ -28,6 +28,10 @@
 
 TFormRevivEvazirirMain* FormRevivEvazirirMain = nullptr;
 
+const QString kNoTournamentsText = QStringLiteral(
+    "No tournaments yet. Add one with Ctrl+A, or read your poker sites' tournament summaries with "
+    "File > Import tournament summaries...");
+
 namespace {
 constexpr int kMinWidth = 640, kMinHeight = 480;
 
@@ -313,6 +317,8 @@ FilterValues TFormRevivEvazirirMain::CurrentFilters() const {
 
 void TFormRevivEvazirirMain::ApplyFilters() {
     ::ApplyFilters(Saver->StringGrid1, ViewTable, CurrentFilters());
+    // Where to begin, while there is no entry at all (not while the filters hide them all).
+    StringGrid1->SetEmptyText(Saver->StringGrid1.RowCount() > 2 ? QString() : kNoTournamentsText);
     UpdateStatistics();
     const AnsiString mixed = MixedCurrenciesText(ViewTable);
     LabelMixedCurrencies->SetCaption(mixed);

@@ -136,3 +136,6 @@ class TFormRevivEvazirirMain : public QMainWindow {
 };
 
 extern TFormRevivEvazirirMain* FormRevivEvazirirMain;
+
+// The grid's line while there is no entry.
+extern const QString kNoTournamentsText;
