@@ -71,6 +71,9 @@ class EntryImport {
     // is no summary).
     void Refuse(const EntrySource& source, AnsiString reason);
 
+    // Drops every entry and refusal: what a cancelled reading leaves.
+    void Clear();
+
     int EntryCount() const { return int(matching_.size()); } // accepted inputs
     int MatchingCount() const { return matchingCount_; } // accepted inputs that match an entry already here
     bool Matches(int entry) const { return matching_[size_t(entry)] != 0; }
