@@ -92,6 +92,11 @@ AnsiString Plural(int64_t n, const char* one, const char* many, char decimalSepa
     return GroupedText(n, decimalSeparator) + " " + (n == 1 ? one : many);
 }
 
+// Beyond this many, "tournaments needed" is only said to be more: the figure would mean nothing.
+constexpr double kMostNeeded = 1'000'000;
+
+bool NeededBeyondSaying(double needed) { return !(needed <= kMostNeeded); } // NaN and infinity too
+
 AnsiString Percent(double fraction, char sep) {
     return FixedText(fraction * 100, 1, sep) + " %";
 }
@@ -331,10 +336,11 @@ std::vector<Confidence> ConfidenceOf(const TStringGrid& view, const CurrencyInde
         b.itmShare = double(itm[c]) / double(b.n);
         b.itmLow = wilson.low;
         b.itmHigh = wilson.high;
-        if (b.n < 2 || !b.roi) continue;
+        b.cashes = itm[c];
+        if (b.TooLittle() || !b.roi) continue;
         const double n = double(b.n);
         b.se = std::sqrt(n / (n - 1) * squares[c]) / b.cost;
-        b.roiLow = *b.roi - kZ * *b.se;
+        b.roiLow = std::max(-1.0, *b.roi - kZ * *b.se);
         b.roiHigh = *b.roi + kZ * *b.se;
         b.needed = TournamentsNeeded(b.n, *b.se);
     }
@@ -522,35 +528,47 @@ Interval WilsonInterval(int64_t k, int64_t n) {
     return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
 
-int64_t TournamentsNeeded(int64_t n, double se) {
+double TournamentsNeeded(int64_t n, double se) {
     const double exact = double(n) * std::pow(kZ * se / 0.10, 2);
     // A figure that is whole but for the last bit of rounding is not raised by one.
-    return int64_t(std::ceil(exact * (1 - 1e-12)));
+    return std::ceil(exact * (1 - 1e-12));
 }
 
 AnsiString ConfidenceSentence(const Confidence& c, char sep) {
     const AnsiString start = "With " + Plural(c.n, "tournament", "tournaments", sep) + " ";
     if (!c.roi) return start + "and no buy-ins there is no ROI to judge.";
     const AnsiString roi = "your ROI is " + Percent(*c.roi, sep);
-    if (!c.se) return start + roi + ": one tournament cannot say how sure that is.";
-    const AnsiString plusMinus = roi + " " + kPlusMinus + " " + Percent(kZ * *c.se, sep);
+    if (!c.se)
+        return start + "(" + GroupedText(c.cashes, sep) +
+               " in the money) there is too little to say how sure this ROI is: it takes at least " +
+               GroupedText(Confidence::kLeastTournaments, sep) + " tournaments and " +
+               GroupedText(Confidence::kLeastCashes, sep) + " cashes.";
+    // Where the interval reaches below −100 % it is cut there, and then shown as its two ends.
+    const bool cut = *c.roiLow == -1.0 && *c.roi - kZ * *c.se < -1.0;
+    const AnsiString estimate =
+        cut ? roi + " (95 % interval: " + Percent(*c.roiLow, sep) + " to " + Percent(*c.roiHigh, sep) + ")"
+            : roi + " " + kPlusMinus + " " + Percent(kZ * *c.se, sep);
     AnsiString text;
     if (*c.roiLow > 0)
-        text = start + plusMinus + ": above breaking even with 95 % confidence.";
+        text = start + estimate + ": above breaking even with 95 % confidence.";
     else if (*c.roiHigh < 0)
-        text = start + plusMinus + ": below breaking even with 95 % confidence.";
+        text = start + estimate + ": below breaking even with 95 % confidence.";
     else
-        text = start + plusMinus + " (95 %): not yet distinguishable from breaking even.";
+        text = start + estimate + (cut ? "" : " (95 %)") + ": not yet distinguishable from breaking even.";
     if (!c.AlreadyNarrow())
-        text += " About " + GroupedText(*c.needed, sep) + " tournaments would narrow it to " + kPlusMinus +
-                "10 points.";
+        text += (NeededBeyondSaying(*c.needed) ? " More than " + GroupedText(int64_t(kMostNeeded), sep)
+                                               : " About " + GroupedText(int64_t(*c.needed), sep)) +
+                " tournaments would narrow it to " + kPlusMinus + "10 points.";
     return text;
 }
 
 std::vector<std::pair<AnsiString, AnsiString>> ConfidenceLines(const Confidence& c, char sep) {
     auto percent = [&](const std::optional<double>& v) { return v ? Percent(*v, sep) : AnsiString(); };
     AnsiString needed;
-    if (c.needed) needed = c.AlreadyNarrow() ? AnsiString("already narrower") : IntText(*c.needed);
+    if (c.needed)
+        needed = c.AlreadyNarrow()               ? AnsiString("already narrower")
+                 : NeededBeyondSaying(*c.needed) ? "more than " + GroupedText(int64_t(kMostNeeded), sep)
+                                                 : IntText(int64_t(*c.needed));
     return {
         {"Currency", c.currency},
         {"Tournaments", IntText(c.n)},

@@ -112,11 +112,19 @@ struct Confidence {
     AnsiString currency;
     int64_t n = 0;
     double cost = 0, prize = 0;
+    int64_t cashes = 0;                           // entries in the money
     std::optional<double> roi;                    // Σprize / Σcost − 1; none without cost
-    std::optional<double> se, roiLow, roiHigh;    // none when n < 2 or without cost
+    // None without cost or below the least history (TooLittle). The low end never goes below −100 %:
+    // no one loses more than they paid.
+    std::optional<double> se, roiLow, roiHigh;
     double itmShare = 0, itmLow = 0, itmHigh = 0; // the Wilson score interval at 95 %
-    std::optional<int64_t> needed;                // tournaments for ±10 points; none without an SE
-    bool AlreadyNarrow() const { return needed && *needed <= n; }
+    std::optional<double> needed;                 // tournaments for ±10 points; none without an SE
+    bool AlreadyNarrow() const { return needed && *needed <= double(n); }
+    // Too few tournaments or cashes for the error of the ratio to mean anything: a history where
+    // every residual is zero (all lost) would otherwise claim certainty.
+    bool TooLittle() const { return n < kLeastTournaments || cashes < kLeastCashes; }
+    static constexpr int64_t kLeastTournaments = 30;
+    static constexpr int64_t kLeastCashes = 3;
 };
 
 // One block per currency, in the order of ViewCurrencies.
@@ -128,8 +136,9 @@ struct Interval {
 };
 Interval WilsonInterval(int64_t k, int64_t n);
 
-// ⌈ n · (1.96 · SE / 0.10)² ⌉.
-int64_t TournamentsNeeded(int64_t n, double se);
+// ⌈ n · (1.96 · SE / 0.10)² ⌉, in floating point: a huge SE gives a huge count (or infinity), never an
+// overflow.
+double TournamentsNeeded(int64_t n, double se);
 
 AnsiString ConfidenceSentence(const Confidence& c, char decimalSeparator);
 

@@ -237,11 +237,30 @@ void TFormRevivEvazirirMain::BuildStatistics() {
     const char* placeCaptions[9] = {"1st:", "2nd:", "3rd:", "4th:", "5th:", "6th:", "7th:", "8th:", "9th:"};
     TLabel** placeLabels[9] = {&Label1st, &Label2nd, &Label3rd, &Label4th, &Label5th,
                                &Label6th, &Label7th, &Label8th, &Label9th};
+    // What each figure counts, in a player's words; shown on the caption and on the value.
+    const char* explanations[9] = {
+        "Everything the shown tournaments cost: buy-ins and fees together, added over every currency.",
+        "Everything the shown tournaments paid you: prizes, bounties and tickets as entered.",
+        "Total gains minus total buy-ins: what you are up or down.",
+        "The share of the shown tournaments you finished in the money (your place within the places paid).",
+        "Return on investment: net gains as a share of total buy-ins. 10% ROI means 10 won for every 100 "
+        "paid in.",
+        "How many tournaments are shown.",
+        "The minutes of the shown tournaments added up, in hours.",
+        "Net gains per hour played.",
+        "Your finishes in the money compared with your finishes in 1st to 4th place: money finishes "
+        "\u00F7 (1st + 2nd + 3rd + 4th) \u00D7 100. Above 100% you cash more often than you finish in the "
+        "top four, as in fields larger than nine where places below 4th are paid."};
+    const char* placeExplanation = "How many of the shown tournaments you finished in this place.";
     for (int i = 0; i < 9; ++i) {
         *captionLabels[i] = MakeLabel(captions[i], GroupBox2, right);
         *valueLabels[i] = MakeLabel("", GroupBox2);
+        (*captionLabels[i])->setToolTip(QString::fromUtf8(explanations[i]));
+        (*valueLabels[i])->setToolTip(QString::fromUtf8(explanations[i]));
         PlaceCaptions[i] = MakeLabel(placeCaptions[i], GroupBox2, right);
         *placeLabels[i] = MakeLabel("0", GroupBox2);
+        PlaceCaptions[i]->setToolTip(QString::fromUtf8(placeExplanation));
+        (*placeLabels[i])->setToolTip(QString::fromUtf8(placeExplanation));
         grid->addWidget(*captionLabels[i], i, 0);
         grid->addWidget(*valueLabels[i], i, 1);
         grid->addWidget(PlaceCaptions[i], i, 2);

@@ -7,18 +7,24 @@
 
 const char* SiteName(SummarySite site) {
     switch (site) {
-    case SummarySite::GGPoker: return "GGPoker";
-    case SummarySite::PokerStars: return "PokerStars";
-    case SummarySite::Winamax: return "Winamax";
+    case SummarySite::GGPoker:
+        return "GGPoker";
+    case SummarySite::PokerStars:
+        return "PokerStars";
+    case SummarySite::Winamax:
+        return "Winamax";
     }
     return "";
 }
 
 const std::vector<std::string>& SummaryPlayers::Of(SummarySite site) const {
     switch (site) {
-    case SummarySite::PokerStars: return pokerstars;
-    case SummarySite::Winamax: return winamax;
-    default: return ggpoker;
+    case SummarySite::PokerStars:
+        return pokerstars;
+    case SummarySite::Winamax:
+        return winamax;
+    default:
+        return ggpoker;
     }
 }
 
@@ -52,17 +58,22 @@ bool IsUtf8(std::string_view s) {
         if (c < 0x80) {
             ++i;
             continue;
-        } else if (c >= 0xC2 && c <= 0xDF) n = 1, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF) n = 2, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4) n = 3, cp = c & 0x07;
-        else return false;
+        } else if (c >= 0xC2 && c <= 0xDF)
+            n = 1, cp = c & 0x1F;
+        else if (c >= 0xE0 && c <= 0xEF)
+            n = 2, cp = c & 0x0F;
+        else if (c >= 0xF0 && c <= 0xF4)
+            n = 3, cp = c & 0x07;
+        else
+            return false;
         if (i + n >= s.size()) return false;
         for (size_t k = 1; k <= n; ++k) {
             const auto d = static_cast<unsigned char>(s[i + k]);
             if ((d & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (d & 0x3F);
         }
-        if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+        if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
             return false;
         i += n + 1;
     }
@@ -76,12 +87,16 @@ std::optional<std::string> DecodeText(std::string_view bytes, const char*& refus
         bytes.remove_prefix(3);
         if (!IsUtf8(bytes)) return refusal = kEncoding, std::nullopt;
     }
-    if (bytes.find('\0') != std::string_view::npos) return refusal = kEncoding, std::nullopt;
+    // UTF-16 and UTF-32 (by their byte-order marks or their zero bytes) are not what the sites write.
+    if (bytes.find('\0') != std::string_view::npos || bytes.substr(0, 2) == "\xFF\xFE" ||
+        bytes.substr(0, 2) == "\xFE\xFF")
+        return refusal = kEncoding, std::nullopt;
     if (TrimView(bytes).empty()) return refusal = kEmpty, std::nullopt;
     if (IsUtf8(bytes)) return std::string(bytes);
     for (char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
-        if (u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D) return refusal = kEncoding, std::nullopt;
+        if (u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D)
+            return refusal = kEncoding, std::nullopt;
     }
     return ToUnicode(bytes).toStdString();
 }
@@ -100,7 +115,9 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     return lines;
 }
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool StartsWith(std::string_view s, std::string_view p) {
+    return s.substr(0, p.size()) == p;
+}
 bool EndsWith(std::string_view s, std::string_view p) {
     return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
 }
@@ -110,7 +127,9 @@ bool Take(std::string_view& s, std::string_view p) {
     s.remove_prefix(p.size());
     return true;
 }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Leading decimal digits as a count (at most nine of them), taken off `s`.
 std::optional<int32_t> TakeCount(std::string_view& s) {
@@ -132,7 +151,8 @@ std::optional<int32_t> TakeOrdinal(std::string_view& s) {
     auto v = TakeCount(s);
     if (!v) return v;
     size_t n = 0;
-    while (n < s.size() && n < 2 && s[n] >= 'a' && s[n] <= 'z') ++n;
+    while (n < s.size() && n < 2 && s[n] >= 'a' && s[n] <= 'z')
+        ++n;
     s.remove_prefix(n);
     return v;
 }
@@ -144,14 +164,16 @@ std::optional<int32_t> TakeOrdinal(std::string_view& s) {
 std::optional<int64_t> ReadNumber(std::string_view s) {
     if (s.empty() || !IsDigit(s[0])) return std::nullopt;
     const size_t point = s.find('.');
-    std::string_view whole = s.substr(0, point), frac = point == std::string_view::npos ? "" : s.substr(point + 1);
+    std::string_view whole = s.substr(0, point),
+                     frac = point == std::string_view::npos ? "" : s.substr(point + 1);
     if (point != std::string_view::npos && (frac.empty() || frac.size() > 4)) return std::nullopt;
     int64_t v = 0;
     size_t sinceComma = 0;
     bool comma = false;
     for (char c : whole) {
         if (c == ',') {
-            if (sinceComma == 0 || (comma && sinceComma != 3) || (!comma && sinceComma > 3)) return std::nullopt;
+            if (sinceComma == 0 || (comma && sinceComma != 3) || (!comma && sinceComma > 3))
+                return std::nullopt;
             comma = true;
             sinceComma = 0;
             continue;
@@ -170,6 +192,14 @@ std::optional<int64_t> ReadNumber(std::string_view s) {
         f /= 10;
     }
     return v;
+}
+
+// A count of players, thousands separators allowed ("12,104").
+std::optional<int32_t> PlayerCount(std::string_view s) {
+    s = TrimView(s);
+    auto v = ReadNumber(s);
+    if (!v || s.find('.') != std::string_view::npos || *v / kScale > INT32_MAX) return std::nullopt;
+    return int32_t(*v / kScale);
 }
 
 // Money as it stands in a file: "$5", "€0.42", "9€", "£75.00", "USD 875.00", "$145000.00 USD",
@@ -195,7 +225,8 @@ bool IsCode(std::string_view s) {
 std::optional<Money> ReadMoney(std::string_view s) {
     s = TrimView(s);
     Money m;
-    if (auto sign = TakeSign(s)) m.unit = *sign;
+    if (auto sign = TakeSign(s))
+        m.unit = *sign;
     else {
         const size_t space = s.find(' ');
         if (space != std::string_view::npos && IsCode(s.substr(0, space))) {
@@ -204,16 +235,20 @@ std::optional<Money> ReadMoney(std::string_view s) {
         }
     }
     size_t n = 0;
-    while (n < s.size() && (IsDigit(s[n]) || s[n] == ',' || s[n] == '.')) ++n;
+    while (n < s.size() && (IsDigit(s[n]) || s[n] == ',' || s[n] == '.'))
+        ++n;
     auto v = ReadNumber(s.substr(0, n));
     if (!v) return std::nullopt;
     m.units = *v;
     std::string_view rest = TrimView(s.substr(n));
     if (!rest.empty()) {
         std::string_view after = rest;
-        if (auto sign = TakeSign(after); sign && after.empty() && m.unit.empty()) m.unit = *sign;
-        else if (IsCode(rest) && (m.unit.empty() || m.unit.size() <= 3)) m.unit = rest; // "$10.00 USD": the code wins
-        else return std::nullopt;
+        if (auto sign = TakeSign(after); sign && after.empty() && m.unit.empty())
+            m.unit = *sign;
+        else if (IsCode(rest) && (m.unit.empty() || m.unit.size() <= 3))
+            m.unit = rest; // "$10.00 USD": the code wins
+        else
+            return std::nullopt;
     }
     return m;
 }
@@ -226,9 +261,9 @@ std::optional<AnsiString> CurrencyOf(std::string_view unit) {
         const char* currency;
     };
     static constexpr Known known[] = {
-        {"$", "US$"},       {"US$", "US$"}, {"USD", "US$"}, {"€", "\x80"},   {"EUR", "\x80"}, {"£", "\xA3"},
-        {"GBP", "\xA3"},    {"C$", "C$"},   {"CAD", "C$"},  {"R$", "R$"},    {"BRL", "R$"},   {"A$", "A$"},
-        {"AUD", "A$"},      {"¥", "\xA5"},  {"CNY", "\xA5"}, {"₹", "INR"},   {"INR", "INR"},
+        {"$", "US$"},    {"US$", "US$"}, {"USD", "US$"},  {"€", "\x80"}, {"EUR", "\x80"}, {"£", "\xA3"},
+        {"GBP", "\xA3"}, {"C$", "C$"},   {"CAD", "C$"},   {"R$", "R$"},  {"BRL", "R$"},   {"A$", "A$"},
+        {"AUD", "A$"},   {"¥", "\xA5"},  {"CNY", "\xA5"}, {"₹", "INR"},  {"INR", "INR"},
     };
     static constexpr std::string_view notMoney[] = {"FPP", "SC", "T$", "PLAY", "PTS"};
     for (const Known& k : known)
@@ -236,7 +271,7 @@ std::optional<AnsiString> CurrencyOf(std::string_view unit) {
     for (std::string_view n : notMoney)
         if (n == unit) return std::nullopt;
     if (unit.empty()) return std::nullopt; // a bare number: play chips
-    return AnsiString(unit);             // another currency code stands as it is
+    return AnsiString(unit);               // another currency code stands as it is
 }
 
 // ---- texts --------------------------------------------------------------------------------------
@@ -263,8 +298,12 @@ AnsiString ToAnsi(std::string_view utf8) {
     return Trim(closed);
 }
 
-AnsiString AmountText(int64_t units) { return FloatToStr(double(units) / kScale); }
-std::string FixedText(int64_t units) { return FormatFixed(double(units) / kScale, 2); }
+AnsiString AmountText(int64_t units) {
+    return FloatToStr(double(units) / kScale);
+}
+std::string FixedText(int64_t units) {
+    return FormatFixed(double(units) / kScale, 2);
+}
 
 // The tournament's name without a buy-in amount: the token that states the buy-in's total.
 std::string NameWithoutBuyIn(std::string_view name, int64_t total) {
@@ -275,7 +314,8 @@ std::string NameWithoutBuyIn(std::string_view name, int64_t total) {
         if (end == std::string_view::npos) end = name.size();
         std::string_view word = name.substr(i, end - i);
         std::string_view bare = word;
-        while (!bare.empty() && (bare.back() == ',' || bare.back() == ':')) bare.remove_suffix(1);
+        while (!bare.empty() && (bare.back() == ',' || bare.back() == ':'))
+            bare.remove_suffix(1);
         auto m = ReadMoney(bare);
         const bool isBuyIn = m && !m->unit.empty() && m->units == total && total > 0;
         if (!isBuyIn && !word.empty()) {
@@ -336,7 +376,9 @@ struct Reading {
     bool notFinished = false;
 };
 
-std::optional<AnsiString> Currency(const Reading& r) { return CurrencyOf(r.unit); }
+std::optional<AnsiString> Currency(const Reading& r) {
+    return CurrencyOf(r.unit);
+}
 
 Result Finish(Reading& r) {
     TournamentSummary s;
@@ -357,7 +399,8 @@ Result Finish(Reading& r) {
     const __int128 buyIn = __int128(entryPart) * r.entries + r.extraBuyIn;
     const __int128 rake = __int128(r.feePart) * r.entries + r.extraRake;
     const __int128 prize = __int128(r.cash) + r.bounties + r.ticket;
-    if (buyIn > kMaxUnits || rake > kMaxUnits || prize > kMaxUnits) return SummaryRefusal{"an amount too large to hold"};
+    if (buyIn > kMaxUnits || rake > kMaxUnits || prize > kMaxUnits)
+        return SummaryRefusal{"an amount too large to hold"};
 
     std::string type = r.name.empty() ? r.game : NameWithoutBuyIn(r.name, entryPart + r.feePart);
     for (char& c : type)
@@ -371,8 +414,10 @@ Result Finish(Reading& r) {
     // Where the file does not list the paid places: the player's place when a place prize or a ticket
     // came, else none; so a tournament is never counted in the money when it was not.
     int32_t paid = 0;
-    if (r.placesPaid) paid = *r.placesPaid;
-    else if (r.ticket > 0 || r.ticketWithoutValue) paid = *r.place;
+    if (r.placesPaid)
+        paid = *r.placesPaid;
+    else if (r.ticket > 0 || r.ticketWithoutValue)
+        paid = *r.place;
     else if (r.cash > 0) {
         // A file that does not tell bounties from the place prize: only more than every bounty of
         // the tournament together can hold is surely a place prize.
@@ -390,8 +435,10 @@ Result Finish(Reading& r) {
     if (r.rebuys > 0) add(std::to_string(r.rebuys) + (r.rebuys == 1 ? " rebuy" : " rebuys"));
     if (r.addons > 0) add(std::to_string(r.addons) + (r.addons == 1 ? " add-on" : " add-ons"));
     if (r.bounties > 0) add("bounties " + FixedText(r.bounties));
-    if (r.ticket > 0) add("ticket " + FixedText(r.ticket));
-    else if (r.ticketWithoutValue) add("ticket (no value in the file)");
+    if (r.ticket > 0)
+        add("ticket " + FixedText(r.ticket));
+    else if (r.ticketWithoutValue)
+        add("ticket (no value in the file)");
     s.remark = ToAnsi(s.remark);
     return s;
 }
@@ -423,7 +470,8 @@ std::vector<std::string_view> Split(std::string_view s, char sep) {
     size_t start = 0;
     while (true) {
         size_t end = s.find(sep, start);
-        out.push_back(TrimView(s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
+        out.push_back(
+            TrimView(s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
@@ -437,8 +485,9 @@ std::string_view NoStop(std::string_view s) {
     return s;
 }
 
-bool LastLineCut(std::string_view text, bool lastLineKnown) {
-    return !text.empty() && text.back() != '\n' && !lastLineKnown;
+// A last line without its line end that is not one the reader knows: the file was cut off.
+bool LastLineCut(bool complete, bool lastLineKnown) {
+    return !complete && !lastLineKnown;
 }
 
 // ---- GGPoker ------------------------------------------------------------------------------------
@@ -461,7 +510,8 @@ bool ReadGGReceived(std::string_view s, Reading& r, bool& any) {
         std::string_view t = s;
         if (!TakeSign(t)) return false;
         end = s.size() - t.size();
-        while (end < s.size() && (IsDigit(s[end]) || s[end] == ',' || s[end] == '.')) ++end;
+        while (end < s.size() && (IsDigit(s[end]) || s[end] == ',' || s[end] == '.'))
+            ++end;
         auto m = ReadMoney(s.substr(0, end));
         if (!m) return false;
         s.remove_prefix(end);
@@ -469,7 +519,8 @@ bool ReadGGReceived(std::string_view s, Reading& r, bool& any) {
         if (Take(rest, "Entry")) {
             ticket += m->units;
             s = rest;
-        } else cash += m->units;
+        } else
+            cash += m->units;
     }
     any = true;
     r.cash = cash;
@@ -477,20 +528,23 @@ bool ReadGGReceived(std::string_view s, Reading& r, bool& any) {
     return true;
 }
 
-Result ReadGGPoker(const std::vector<std::string_view>& lines, size_t first, std::string_view text) {
+Result ReadGGPoker(const std::vector<std::string_view>& lines, size_t first, bool complete) {
     Reading r;
     r.site = SummarySite::GGPoker;
     std::string_view head = lines[first];
     Take(head, "Tournament #");
     size_t n = 0;
-    while (n < head.size() && IsDigit(head[n])) ++n;
+    while (n < head.size() && IsDigit(head[n]))
+        ++n;
     r.number = head.substr(0, n);
     head.remove_prefix(n);
     Take(head, ",");
     head = TrimView(head);
     const size_t comma = head.rfind(", ");
-    if (comma == std::string_view::npos) r.game = head;
-    else r.name = head.substr(0, comma), r.game = head.substr(comma + 2);
+    if (comma == std::string_view::npos)
+        r.game = head;
+    else
+        r.name = head.substr(0, comma), r.game = head.substr(comma + 2);
 
     bool buyIn = false, result = false, lastKnown = false;
     std::optional<int32_t> finishedPlace;
@@ -510,18 +564,21 @@ Result ReadGGPoker(const std::vector<std::string_view>& lines, size_t first, std
                 return AmountRefusal(line);
             buyIn = true;
         } else if (EndsWith(line, " Players")) {
-            r.players = WholeCount(line.substr(0, line.size() - 8));
+            r.players = PlayerCount(line.substr(0, line.size() - 8));
             if (!r.players) return AmountRefusal(line);
         } else if (Take(line, "Tournament started ")) {
             auto st = ReadStamp(line);
             if (auto* refusal = std::get_if<SummaryRefusal>(&st)) return *refusal;
-            if (auto* stamp = std::get_if<Stamp>(&st)) r.start = stamp->at;
-            else return DateRefusal(line);
+            if (auto* stamp = std::get_if<Stamp>(&st))
+                r.start = stamp->at;
+            else
+                return DateRefusal(line);
         } else if (StartsWith(line, "Total Prize Pool:")) {
         } else if (Take(line, "You finished the tournament in ") || Take(line, "You finished in ")) {
             finishedPlace = TakeOrdinal(line);
             lastKnown = finishedPlace.has_value() && StartsWith(line, " place");
-        } else if (StartsWith(line, "You have advanced") || line.find("advanced to Day") != std::string_view::npos) {
+        } else if (StartsWith(line, "You have advanced") ||
+                   line.find("advanced to Day") != std::string_view::npos) {
             r.notFinished = true;
             result = true;
         } else if (Take(line, "You made ")) {
@@ -550,12 +607,13 @@ Result ReadGGPoker(const std::vector<std::string_view>& lines, size_t first, std
                 bool any = false;
                 if (!ReadGGReceived(t, r, any)) return AmountRefusal(TrimView(t));
             }
-        } else lastKnown = false;
+        } else
+            lastKnown = false;
     }
     if (finishedPlace) r.place = finishedPlace;
     if (!buyIn || !r.players || !r.start) return SummaryRefusal{kCutShort};
     if (!r.place && !r.notFinished) return SummaryRefusal{kCutShort};
-    if (LastLineCut(text, lastKnown)) return SummaryRefusal{kCutShort};
+    if (LastLineCut(complete, lastKnown)) return SummaryRefusal{kCutShort};
     return Finish(r);
 }
 
@@ -575,8 +633,10 @@ std::optional<Ranked> ReadRanked(std::string_view line) {
     Ranked r{*place, {}, {}};
     size_t close = t.rfind("),");
     if (close == std::string_view::npos) {
-        if (EndsWith(t, ")")) close = t.size() - 1;
-        else return std::nullopt;
+        if (EndsWith(t, ")"))
+            close = t.size() - 1;
+        else
+            return std::nullopt;
     }
     std::string_view who = t.substr(0, close);
     r.payout = TrimView(t.substr(std::min(t.size(), close + 2)));
@@ -586,7 +646,8 @@ std::optional<Ranked> ReadRanked(std::string_view line) {
     // " [2]" marks the player's second entry.
     if (EndsWith(who, "]")) {
         const size_t b = who.rfind(" [");
-        if (b != std::string_view::npos && WholeCount(who.substr(b + 2, who.size() - b - 3))) who = who.substr(0, b);
+        if (b != std::string_view::npos && WholeCount(who.substr(b + 2, who.size() - b - 3)))
+            who = who.substr(0, b);
     }
     r.name = who;
     return r;
@@ -598,16 +659,19 @@ bool SameName(std::string_view a, const std::string& b) {
 }
 
 // Money in a PokerStars line: "USD 875.00", "$530.00", "3,180.00". Its unit may be empty.
-std::optional<Money> StarsMoney(std::string_view s) { return ReadMoney(NoStop(s)); }
+std::optional<Money> StarsMoney(std::string_view s) {
+    return ReadMoney(NoStop(s));
+}
 
-Result ReadPokerStars(const std::vector<std::string_view>& lines, size_t first, std::string_view text,
+Result ReadPokerStars(const std::vector<std::string_view>& lines, size_t first, bool complete,
                       const SummaryPlayers& players) {
     Reading r;
     r.site = SummarySite::PokerStars;
     std::string_view head = lines[first];
     Take(head, "PokerStars Tournament #");
     size_t n = 0;
-    while (n < head.size() && IsDigit(head[n])) ++n;
+    while (n < head.size() && IsDigit(head[n]))
+        ++n;
     r.number = head.substr(0, n);
     head.remove_prefix(n);
     Take(head, ",");
@@ -646,8 +710,8 @@ Result ReadPokerStars(const std::vector<std::string_view>& lines, size_t first, 
             if (!SetParts(r, parts, {Part::Prize, Part::Fee}, {Part::Prize, Part::Bounty, Part::Fee}))
                 return AmountRefusal(line);
             buyInSeen = true;
-        } else if (EndsWith(line, " players") && WholeCount(line.substr(0, line.size() - 8))) {
-            r.players = WholeCount(line.substr(0, line.size() - 8));
+        } else if (EndsWith(line, " players") && PlayerCount(line.substr(0, line.size() - 8))) {
+            r.players = PlayerCount(line.substr(0, line.size() - 8));
         } else if (Take(line, "Total Prize Pool:")) {
             if (auto m = StarsMoney(line)) hintUnit = m->unit;
         } else if (Take(line, "Target Tournament #")) {
@@ -660,8 +724,10 @@ Result ReadPokerStars(const std::vector<std::string_view>& lines, size_t first, 
         } else if (Take(line, "Tournament started ")) {
             auto st = ReadStamp(line);
             if (auto* refusal = std::get_if<SummaryRefusal>(&st)) return *refusal;
-            if (auto* stamp = std::get_if<Stamp>(&st)) r.start = stamp->at;
-            else return DateRefusal(line);
+            if (auto* stamp = std::get_if<Stamp>(&st))
+                r.start = stamp->at;
+            else
+                return DateRefusal(line);
         } else if (Take(line, "Tournament finished ")) {
             auto st = ReadStamp(line);
             if (auto* refusal = std::get_if<SummaryRefusal>(&st)) return *refusal;
@@ -713,15 +779,19 @@ Result ReadPokerStars(const std::vector<std::string_view>& lines, size_t first, 
             while (!w.empty()) {
                 auto count = TakeCount(w);
                 if (!count) break;
-                if (Take(w, " rebuys") || Take(w, " rebuy")) rebuys = *count;
-                else if (Take(w, " addons") || Take(w, " addon")) addons = *count;
-                else break;
+                if (Take(w, " rebuys") || Take(w, " rebuy"))
+                    rebuys = *count;
+                else if (Take(w, " addons") || Take(w, " addon"))
+                    addons = *count;
+                else
+                    break;
                 Take(w, " and ");
             }
             r.rebuys = rebuys, r.addons = addons;
             // The total holds the fees: they are split off in the buy-in's own proportion.
             const int64_t full = r.prizePart + r.bountyPart + r.feePart;
-            const int64_t fee = full > 0 ? int64_t(std::llround(double(m->units) * double(r.feePart) / double(full))) : 0;
+            const int64_t fee =
+                full > 0 ? int64_t(std::llround(double(m->units) * double(r.feePart) / double(full))) : 0;
             r.extraRake = fee;
             r.extraBuyIn = m->units - fee;
         } else if (Take(line, "You collected ")) {
@@ -746,11 +816,12 @@ Result ReadPokerStars(const std::vector<std::string_view>& lines, size_t first, 
             if (r.name.empty()) r.name = line;
         } else if (!buyInSeen && !r.players && r.name.empty()) {
             r.name = line; // a line of its own before the buy-in: the tournament's name
-        } else lastKnown = false;
+        } else
+            lastKnown = false;
     }
     if ((!buyInSeen && !freeroll) || !r.players || !r.start) return SummaryRefusal{kCutShort};
     if (!ranking.empty() && int64_t(ranking.size()) < *r.players) return SummaryRefusal{kCutShort};
-    if (LastLineCut(text, lastKnown)) return SummaryRefusal{kCutShort};
+    if (LastLineCut(complete, lastKnown)) return SummaryRefusal{kCutShort};
     if (!buyInSeen) r.unit = hintUnit.empty() ? "$" : hintUnit; // a freeroll takes the prizes' currency
 
     // The player: "You ..." lines, else the screen names given for the site (or the e-mail's "Dear").
@@ -766,8 +837,10 @@ Result ReadPokerStars(const std::vector<std::string_view>& lines, size_t first, 
             if (!mine) mine = &k; // the best place of the player's entries
         }
         if (!mine) {
-            if (r.place) youLines = true; // "Dear" mails say the place themselves
-            else return SummaryRefusal{"the player's screen name is not in the file"};
+            if (r.place)
+                youLines = true; // "Dear" mails say the place themselves
+            else
+                return SummaryRefusal{"the player's screen name is not in the file"};
         } else {
             r.entries = std::max(r.entries, entries);
             if (!r.place) r.place = mine->place;
@@ -780,14 +853,18 @@ Result ReadPokerStars(const std::vector<std::string_view>& lines, size_t first, 
     if (mine && mine->payout == "still playing") r.notFinished = true;
 
     // The place's prize: "You received", else the ranking's line.
-    if (received) r.cash = *received;
+    if (received)
+        r.cash = *received;
     else if (mine && !mine->payout.empty() && mine->payout != "still playing") {
         std::string_view payout = mine->payout;
         const size_t paren = payout.find(" (");
         auto m = StarsMoney(payout.substr(0, paren));
-        if (m) r.cash = m->units;
-        else if (targetValue > 0) r.ticket = targetValue;
-        else r.ticketWithoutValue = true;
+        if (m)
+            r.cash = m->units;
+        else if (targetValue > 0)
+            r.ticket = targetValue;
+        else
+            r.ticketWithoutValue = true;
     }
     if (!ranking.empty()) {
         int32_t paid = 0;
@@ -797,7 +874,8 @@ Result ReadPokerStars(const std::vector<std::string_view>& lines, size_t first, 
         r.players = std::max<int32_t>(*r.players, int32_t(ranking.size()));
     }
     if (finished && r.start) {
-        const qint64 secs = QDateTime(r.start->date, r.start->time).secsTo(QDateTime(finished->date, finished->time));
+        const qint64 secs =
+            QDateTime(r.start->date, r.start->time).secsTo(QDateTime(finished->date, finished->time));
         r.minutes = secs > 0 ? (secs + 30) / 60 : 0;
     }
     return Finish(r);
@@ -816,7 +894,7 @@ std::optional<std::vector<Money>> WinamaxParts(std::string_view s) {
     return parts;
 }
 
-Result ReadWinamax(const std::vector<std::string_view>& lines, size_t first, std::string_view text) {
+Result ReadWinamax(const std::vector<std::string_view>& lines, size_t first, bool complete) {
     Reading r;
     r.site = SummarySite::Winamax;
     r.bountiesApart = true;
@@ -845,7 +923,8 @@ Result ReadWinamax(const std::vector<std::string_view>& lines, size_t first, std
         if (Take(line, "Buy-In :")) {
             auto parts = WinamaxParts(line);
             // Winamax: prize pool + fee, or prize pool + bounty + fee.
-            if (!parts || !SetParts(r, *parts, {Part::Prize, Part::Fee}, {Part::Prize, Part::Bounty, Part::Fee}))
+            if (!parts ||
+                !SetParts(r, *parts, {Part::Prize, Part::Fee}, {Part::Prize, Part::Bounty, Part::Fee}))
                 return AmountRefusal(TrimView(line));
             buyIn = true;
         } else if (Take(line, "Rebuy cost :")) {
@@ -865,13 +944,15 @@ Result ReadWinamax(const std::vector<std::string_view>& lines, size_t first, std
             if (!v) return AmountRefusal(TrimView(line));
             r.addons = *v;
         } else if (Take(line, "Registered players :")) {
-            r.players = WholeCount(line);
+            r.players = PlayerCount(line);
             if (!r.players) return AmountRefusal(TrimView(line));
         } else if (Take(line, "Tournament started ")) {
             auto st = ReadStamp(line);
             if (auto* refusal = std::get_if<SummaryRefusal>(&st)) return *refusal;
-            if (auto* stamp = std::get_if<Stamp>(&st)) r.start = stamp->at;
-            else return DateRefusal(line);
+            if (auto* stamp = std::get_if<Stamp>(&st))
+                r.start = stamp->at;
+            else
+                return DateRefusal(line);
         } else if (Take(line, "You played ")) {
             // "1h 11min 5s", "3min 40s"
             int64_t secs = 0;
@@ -880,10 +961,14 @@ Result ReadWinamax(const std::vector<std::string_view>& lines, size_t first, std
                 std::string_view t = piece;
                 auto v = TakeCount(t);
                 if (!v) return AmountRefusal(line);
-                if (t == "h") secs += int64_t(*v) * 3600;
-                else if (t == "min") secs += int64_t(*v) * 60;
-                else if (t == "s") secs += *v;
-                else return AmountRefusal(line);
+                if (t == "h")
+                    secs += int64_t(*v) * 3600;
+                else if (t == "min")
+                    secs += int64_t(*v) * 60;
+                else if (t == "s")
+                    secs += *v;
+                else
+                    return AmountRefusal(line);
             }
             r.minutes = (secs + 30) / 60;
         } else if (Take(line, "You finished in ")) {
@@ -904,29 +989,33 @@ Result ReadWinamax(const std::vector<std::string_view>& lines, size_t first, std
                 } else if (StartsWith(piece, "Ticket")) {
                     const size_t digit = piece.find_first_of("0123456789");
                     auto m = digit == std::string_view::npos ? std::nullopt : ReadMoney(piece.substr(digit));
-                    if (m && !m->unit.empty()) r.ticket += m->units;
-                    else r.ticketWithoutValue = true;
+                    if (m && !m->unit.empty())
+                        r.ticket += m->units;
+                    else
+                        r.ticketWithoutValue = true;
                 } else {
                     auto m = ReadMoney(piece);
                     if (!m) return AmountRefusal(piece);
                     r.cash += m->units;
                 }
             }
-        } else if (StartsWith(line, "Player :") || StartsWith(line, "Prizepool :") || StartsWith(line, "Mode :") ||
-                   StartsWith(line, "Type :") || StartsWith(line, "Speed :") || StartsWith(line, "Flight ID :") ||
-                   StartsWith(line, "Levels :") || StartsWith(line, "Total rebuys :") ||
-                   StartsWith(line, "Total addons :")) {
-        } else lastKnown = false;
+        } else if (StartsWith(line, "Player :") || StartsWith(line, "Prizepool :") ||
+                   StartsWith(line, "Mode :") || StartsWith(line, "Type :") || StartsWith(line, "Speed :") ||
+                   StartsWith(line, "Flight ID :") || StartsWith(line, "Levels :") ||
+                   StartsWith(line, "Total rebuys :") || StartsWith(line, "Total addons :")) {
+        } else
+            lastKnown = false;
     }
     if (!buyIn || !r.players || !r.start) return SummaryRefusal{kCutShort};
-    if (LastLineCut(text, lastKnown)) return SummaryRefusal{kCutShort};
+    if (LastLineCut(complete, lastKnown)) return SummaryRefusal{kCutShort};
     if (!finished) r.notFinished = true;
     // Rebuys and add-ons at their own prices, parted as the buy-in is.
     auto extra = [&](const std::vector<Money>& cost, int32_t count) {
         if (cost.empty() || count <= 0) return;
         Reading parts;
         SetParts(parts, cost, {Part::Prize, Part::Fee}, {Part::Prize, Part::Bounty, Part::Fee});
-        // Held below 2^53 each, so that the sums of Finish cannot overflow; too large a total is refused there.
+        // Held below 2^53 each, so that the sums of Finish cannot overflow; too large a total is refused
+        // there.
         const __int128 buy = __int128(r.extraBuyIn) + __int128(parts.prizePart + parts.bountyPart) * count;
         const __int128 fee = __int128(r.extraRake) + __int128(parts.feePart) * count;
         r.extraBuyIn = int64_t(std::min<__int128>(buy, kMaxUnits + 1));
@@ -938,22 +1027,41 @@ Result ReadWinamax(const std::vector<std::string_view>& lines, size_t first, std
 }
 } // namespace
 
-std::variant<TournamentSummary, SummaryRefusal> ReadSummary(std::string_view bytes, const SummaryPlayers& players) {
-    const char* refusal = nullptr;
-    auto text = DecodeText(bytes, refusal);
-    if (!text) return SummaryRefusal{refusal};
-    const std::vector<std::string_view> lines = SplitLines(*text);
+namespace {
+Result ReadLines(const std::vector<std::string_view>& lines, bool complete, const SummaryPlayers& players) {
     size_t first = 0;
-    while (first < lines.size() && TrimView(lines[first]).empty()) ++first;
+    while (first < lines.size() && TrimView(lines[first]).empty())
+        ++first;
     if (first == lines.size()) return SummaryRefusal{kEmpty};
     const std::string_view head = TrimView(lines[first]);
     auto numbered = [&](std::string_view prefix) {
         return StartsWith(head, prefix) && head.size() > prefix.size() && IsDigit(head[prefix.size()]);
     };
-    if (numbered("Tournament #")) return ReadGGPoker(lines, first, *text);
-    if (numbered("PokerStars Tournament #")) return ReadPokerStars(lines, first, *text, players);
-    if (StartsWith(head, "Winamax Poker - Tournament summary :")) return ReadWinamax(lines, first, *text);
+    if (numbered("Tournament #")) return ReadGGPoker(lines, first, complete);
+    if (numbered("PokerStars Tournament #")) return ReadPokerStars(lines, first, complete, players);
+    if (StartsWith(head, "Winamax Poker - Tournament summary :")) return ReadWinamax(lines, first, complete);
     return SummaryRefusal{kNotSummary};
+}
+} // namespace
+
+std::variant<TournamentSummary, SummaryRefusal> ReadSummary(std::string_view bytes,
+                                                            const SummaryPlayers& players) {
+    const char* refusal = nullptr;
+    auto text = DecodeText(bytes, refusal);
+    if (!text) return SummaryRefusal{refusal};
+    std::vector<std::string_view> lines = SplitLines(*text);
+    const bool complete = text->back() == '\n';
+    Result result = ReadLines(lines, complete, players);
+    // A last line broken off in the middle ("You received a total of $1,2") reads as a bad amount or
+    // date; when the file reads without it, the file was cut short.
+    if (auto* r = std::get_if<SummaryRefusal>(&result);
+        r && !complete && r->reason != kCutShort && lines.size() > 1) {
+        lines.pop_back();
+        Result shorter = ReadLines(lines, true, players);
+        auto* again = std::get_if<SummaryRefusal>(&shorter);
+        if (!again || again->reason != r->reason) return SummaryRefusal{kCutShort};
+    }
+    return result;
 }
 
 EntryInput SummaryEntryInput(const TournamentSummary& summary) {

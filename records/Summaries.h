@@ -24,13 +24,16 @@ struct TournamentSummary {
     std::string number; // the site's tournament number, digits, e.g. "206881959"
     enum class Outcome { Finished, NotFinished, NotMoney } outcome = Outcome::Finished;
     // Only meaningful when Finished; the rest are the entry's fields as EntryInput texts:
-    TDateTime start;  // the start as written (the first stamp where there are two)
-    AnsiString type;  // the tournament's name without its number and buy-in, else the game
-    AnsiString buyIn; // totals over every entry, rebuy and add-on, as FloatToStr writes them ("10.5")
+    TDateTime start; // the start as written (the first stamp where there are two)
+    AnsiString type; // the tournament's name without its number and buy-in, else the game
+    // Totals over every entry, rebuy and add-on, as FloatToStr writes them: the user's decimal
+    // separator, as the entry dialog would hold them ("10.5", or "10,5").
+    AnsiString buyIn;
     AnsiString rake;
     AnsiString currency; // as the player's currency list writes it: "US$", "€", "R$", ...
     AnsiString entrants, placesPaid, place, prize, minutes; // integer / decimal texts
-    AnsiString remark; // "GGPoker #206881959" first, then extras ("2 entries; bounties 875.00")
+    // "GGPoker #206881959" first, then "; " and each extra: "GGPoker #206881959; 2 entries; bounties 875.00".
+    AnsiString remark;
 };
 
 // Why a file is not a tournament: shown with the file's name.
@@ -40,7 +43,8 @@ struct SummaryRefusal {
 
 // Reads one file's bytes (UTF-8 with or without a byte-order mark, Windows-1252; LF or CR LF).
 // Never throws on bad input.
-std::variant<TournamentSummary, SummaryRefusal> ReadSummary(std::string_view bytes, const SummaryPlayers& players);
+std::variant<TournamentSummary, SummaryRefusal> ReadSummary(std::string_view bytes,
+                                                            const SummaryPlayers& players);
 
 // The entry a finished summary stands for, for CheckEntryInput and BuildEntry.
 EntryInput SummaryEntryInput(const TournamentSummary& summary);
