@@ -183,6 +183,45 @@ TEST_F(SummaryImportTest, FindsThePlayerByTheScreenNamesAndGivesOneTypeForAll) {
     EXPECT_EQ(master.Cells(ColRemarks, 2).substr(0, 16), "Winamax #4400001");
 }
 
+#ifdef KELVORN_SUMMARY_FIXTURES
+// Every fixture of the readers' tests in one archive, as a site's download would hand them out.
+TEST_F(SummaryImportTest, ASecondImportOfTheSameArchiveAddsNothing) {
+    std::vector<std::pair<std::string, std::string>> members;
+    for (const char* site : {"ggpoker", "pokerstars", "winamax"}) {
+        const QDir folder(QStringLiteral(KELVORN_SUMMARY_FIXTURES "/") + QLatin1String(site));
+        for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+            QFile f(folder.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            members.emplace_back(std::string(site) + "/" + name.toStdString(), f.readAll().toStdString());
+        }
+    }
+    ASSERT_GT(members.size(), 20u);
+    MakeZip(Path("all.zip"), members);
+    SummaryImportOptions options;
+    options.players.pokerstars = {"RiverQuill"};
+
+    SummaryImport first(master, options);
+    first.Read({Path("all.zip")});
+    EXPECT_TRUE(first.Refused().empty()) << first.Summary(false);
+    const int added = first.ToAdd(false);
+    EXPECT_GT(added, 10);
+    EXPECT_GT(first.NotFinished(), 0);
+    EXPECT_GT(first.NotMoney(), 0);
+    for (SummarySite site : {SummarySite::GGPoker, SummarySite::PokerStars, SummarySite::Winamax})
+        EXPECT_GT(first.ToAdd(site, false), 0) << SiteName(site);
+    DataFiles files(dir.path().toStdString());
+    EXPECT_EQ(first.Commit(master, files, false, true), added);
+
+    SummaryImport second(master, options);
+    second.Read({Path("all.zip")});
+    EXPECT_EQ(second.ToAdd(true), 0);
+    EXPECT_EQ(second.AlreadyHere(), added);
+    EXPECT_EQ(second.NotFinished(), first.NotFinished());
+    EXPECT_EQ(second.Commit(master, files, true, true), 0);
+    EXPECT_EQ(EntryCount(master), added);
+}
+#endif
+
 TEST(SummaryKeyOfRemark, TakesTheSiteAndTheWholeNumberAtTheStartOnly) {
     EXPECT_EQ(SummaryKeyOfRemark("GGPoker #206881959; 2 entries"), "GGPoker #206881959");
     EXPECT_EQ(SummaryKeyOfRemark("PokerStars #1646040883"), "PokerStars #1646040883");
