@@ -64,14 +64,6 @@ struct ZipFileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-std::string ZipErrorText(int code) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    return text;
-}
-
 class Gatherer {
   public:
     Gatherer(const SummaryFileSink& file, const SummaryRefusalSink& refused, const SummaryFileLimits& limits)
@@ -145,23 +137,42 @@ class Gatherer {
     }
 
     template <class Members> AnsiString ReadArchive(const std::string& path, Members& members) {
-        uint64_t archiveSize = 0;
+        // The archive is read into memory first and unpacked from there: libzip's reading of a file
+        // seeks and reads the file again for each member, which made an archive of 10,000 summaries
+        // cost several times the import itself (SummaryBench, BM_ImportSummaryZip).
+        std::string archiveBytes;
         try {
             FileReader reader;
             if (!reader.Open(path)) return SystemErrorText(ENOENT);
-            archiveSize = reader.Size();
+            if (reader.Size() > limits_.fileBytes) return "larger than " + Size(limits_.fileBytes);
+            archiveBytes.resize(reader.Size());
+            archiveBytes.resize(reader.Read(archiveBytes.data(), archiveBytes.size()));
         } catch (const EFileError& e) {
             return e.Message();
         }
-        int code = 0;
-        std::unique_ptr<zip_t, ZipCloser> archive(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
-        if (!archive) return "a damaged zip archive (" + ZipErrorText(code) + ")";
+        const uint64_t archiveSize = archiveBytes.size();
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = zip_source_buffer_create(archiveBytes.data(), archiveBytes.size(), 0, &error);
+        std::unique_ptr<zip_t, ZipCloser> archive(source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr);
+        if (!archive) {
+            if (source) zip_source_free(source);
+            const std::string why = zip_error_strerror(&error);
+            zip_error_fini(&error);
+            return "a damaged zip archive (" + why + ")";
+        }
+        zip_error_fini(&error);
 
         const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
         if (count < 0) return "a damaged zip archive";
         // Every name and size is checked before anything is unpacked.
         uint64_t expanded = 0;
-        std::vector<zip_uint64_t> wanted;
+        struct Wanted {
+            zip_uint64_t index;
+            uint64_t size;
+            std::string name;
+        };
+        std::vector<Wanted> wanted;
         for (zip_int64_t i = 0; i < count; ++i) {
             zip_stat_t st;
             zip_stat_init(&st);
@@ -182,17 +193,15 @@ class Gatherer {
             if (n.ends_with('/') || HiddenMember(n) || !IsSummaryFileName(n) || IsArchiveName(n)) continue;
             if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
                 return "the archive is encrypted (\"" + SourceText(name) + "\")";
-            wanted.push_back(zip_uint64_t(i));
+            wanted.push_back({zip_uint64_t(i), st.size, name});
         }
-        for (zip_uint64_t i : wanted) {
-            zip_stat_t st;
-            zip_stat_index(archive.get(), i, 0, &st);
-            const char* name = zip_get_name(archive.get(), i, ZIP_FL_ENC_GUESS);
-            std::unique_ptr<zip_file_t, ZipFileCloser> member(zip_fopen_index(archive.get(), i, 0));
+        for (const Wanted& w : wanted) {
+            const std::string& name = w.name;
+            std::unique_ptr<zip_file_t, ZipFileCloser> member(zip_fopen_index(archive.get(), w.index, 0));
             if (!member)
                 return "a damaged zip archive (" + SourceText(name) + ": " + zip_strerror(archive.get()) + ")";
             // One byte more than the archive says, to find a member that is longer than it claims.
-            std::string bytes(size_t(st.size) + 1, '\0');
+            std::string bytes(size_t(w.size) + 1, '\0');
             size_t done = 0;
             while (done < bytes.size()) {
                 const zip_int64_t n = zip_fread(member.get(), bytes.data() + done, bytes.size() - done);
@@ -202,7 +211,7 @@ class Gatherer {
                 if (n == 0) break;
                 done += size_t(n);
             }
-            if (done != st.size) return "a damaged zip archive (" + SourceText(name) + ": wrong size)";
+            if (done != w.size) return "a damaged zip archive (" + SourceText(name) + ": wrong size)";
             bytes.resize(done);
             members.push_back({name, std::move(bytes)});
         }
