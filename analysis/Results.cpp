@@ -11,7 +11,7 @@
 
 const char* const GroupingNames[GroupingCount] = {"Type", "Buy-in", "Month", "Year", "Weekday"};
 const char* const BreakdownTitles[BreakdownColumnCount] = {
-    "Group", "Currency", "Games", "Buy-ins", "Gains", "Net", "ROI %", "ITM %", "Hours", "Hourly", "Wins"};
+    "Group", "Currency", "Games", "Buy-ins", "Avg buy-in", "Gains", "Net", "ROI %", "ITM %", "Hours", "Hourly", "Wins"};
 
 namespace {
 constexpr double kZ = 1.96;
@@ -285,6 +285,8 @@ std::optional<double> NumberOf(const BreakdownRow& row, int column) {
         return double(row.games);
     case BcBuyIns:
         return row.buyIns;
+    case BcAvgBuyIn:
+        return row.games ? std::optional<double>(row.buyIns / double(row.games)) : std::nullopt;
     case BcGains:
         return row.gains;
     case BcNet:
@@ -303,6 +305,84 @@ std::optional<double> NumberOf(const BreakdownRow& row, int column) {
         return std::nullopt;
     }
 }
+
+// --- Date ticks ---
+
+namespace {
+const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+enum class TickUnit { Day, Week, Month, Year };
+
+// The ticks of one step: every `every` days, weeks (from Mondays), months or years, counted from a
+// fixed origin so that they do not move as the span changes.
+std::vector<DateTick> TicksOf(int32_t first, int32_t last, TickUnit unit, int64_t every) {
+    std::vector<DateTick> ticks;
+    const QDate from = QDate::fromJulianDay(first), to = QDate::fromJulianDay(last);
+    switch (unit) {
+    case TickUnit::Day:
+    case TickUnit::Week: {
+        const int64_t step = unit == TickUnit::Day ? every : every * 7;
+        // Julian day 0 was a Monday.
+        int64_t day = first + (step - first % step) % step;
+        for (; day <= last; day += step)
+            ticks.push_back({int32_t(day), DateToStr(QDate::fromJulianDay(day))});
+        break;
+    }
+    case TickUnit::Month: {
+        int64_t month = int64_t(from.year()) * 12 + (from.month() - 1);
+        if (from.day() != 1) ++month;
+        month += (every - month % every) % every;
+        for (;; month += every) {
+            const QDate d(int(month / 12), int(month % 12) + 1, 1);
+            if (d > to) break;
+            ticks.push_back({int32_t(d.toJulianDay()),
+                             AnsiString(kMonthNames[month % 12]) + " " + IntText(month / 12)});
+        }
+        break;
+    }
+    case TickUnit::Year: {
+        int64_t year = from.year() + ((from.month() == 1 && from.day() == 1) ? 0 : 1);
+        year += (every - year % every) % every;
+        for (; year <= to.year(); year += every)
+            ticks.push_back({int32_t(QDate(int(year), 1, 1).toJulianDay()), IntText(year)});
+        break;
+    }
+    }
+    return ticks;
+}
+} // namespace
+} // namespace
+
+std::vector<DateTick> DateTicks(int32_t first, int32_t last, int most) {
+    if (most < 1 || last < first) return {};
+    const std::pair<TickUnit, int64_t> steps[] = {{TickUnit::Day, 1},   {TickUnit::Day, 2},
+                                                  {TickUnit::Week, 1},  {TickUnit::Week, 2},
+                                                  {TickUnit::Month, 1}, {TickUnit::Month, 3},
+                                                  {TickUnit::Month, 6}, {TickUnit::Year, 1}};
+    std::vector<DateTick> finer;
+    auto fits = [&](std::vector<DateTick>&& ticks) -> std::optional<std::vector<DateTick>> {
+        if (ticks.empty() && !finer.empty()) {
+            // No boundary of this step falls in the span: keep every other one of the finer step.
+            std::vector<DateTick> thinned;
+            const size_t every = (finer.size() + size_t(most) - 1) / size_t(most);
+            for (size_t i = 0; i < finer.size(); i += every)
+                thinned.push_back(finer[i]);
+            return thinned;
+        }
+        if (int64_t(ticks.size()) <= most) return std::move(ticks);
+        finer = std::move(ticks);
+        return std::nullopt;
+    };
+    for (const auto& [unit, every] : steps)
+        if (auto ticks = fits(TicksOf(first, last, unit, every))) return *ticks;
+    for (int64_t years = 2;; years *= 10) {
+        for (int64_t every : {years, years * 5 / 2, years * 5})
+            if (auto ticks = fits(TicksOf(first, last, TickUnit::Year, every))) return *ticks;
+    }
+}
+
+namespace {
 
 // --- Confidence ---
 
@@ -481,6 +561,8 @@ AnsiString BreakdownCell(const BreakdownRow& row, int column, char sep) {
         return IntText(row.games);
     case BcBuyIns:
         return FixedText(row.buyIns, 2, sep);
+    case BcAvgBuyIn:
+        return row.games ? FixedText(row.buyIns / double(row.games), 2, sep) : AnsiString();
     case BcGains:
         return FixedText(row.gains, 2, sep);
     case BcNet:

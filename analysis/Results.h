@@ -53,6 +53,17 @@ AnsiString DownswingText(const CumulativeSeries& series, const Downswing& downsw
 // the points at their day, otherwise at their number (1, 2, 3 ...).
 std::vector<int32_t> DecimatedPoints(const std::vector<SeriesPoint>& points, bool byDate, int columns);
 
+// A label of the date axis, on a calendar boundary.
+struct DateTick {
+    int32_t day; // Julian day
+    AnsiString label;
+};
+// The ticks between two Julian days (both included) on the finest calendar step that gives at most
+// `most` of them: every day, every 2 days, Mondays, every other Monday, month starts, quarter starts,
+// half-year starts, year starts, then every 2, 5, 10, 20, 50 ... years. Days are labelled with the
+// user's short date, month starts as "Jan 2024", year starts as "2024".
+std::vector<DateTick> DateTicks(int32_t first, int32_t last, int most);
+
 // --- Breakdown ---
 
 enum class Grouping { Type, BuyIn, Month, Year, Weekday };
@@ -64,6 +75,7 @@ enum BreakdownColumn {
     BcCurrency,
     BcGames,
     BcBuyIns,
+    BcAvgBuyIn, // buy-ins ÷ games
     BcGains,
     BcNet,
     BcRoi,
@@ -72,7 +84,7 @@ enum BreakdownColumn {
     BcHourly,
     BcWins
 };
-constexpr int BreakdownColumnCount = 11;
+constexpr int BreakdownColumnCount = 12;
 extern const char* const BreakdownTitles[BreakdownColumnCount];
 
 struct BreakdownRow {

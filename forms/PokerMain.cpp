@@ -360,6 +360,55 @@ void TFormRevivEvazirirMain::ApplyFilters() {
     emit ViewRebuilt();
 }
 
+void TFormRevivEvazirirMain::FilterToGroup(const GroupFilter& group) {
+    // The values first, with no event; then each filter ticked without its own rebuild; then one rebuild.
+    auto tick = [](TCheckBox* check, QWidget* control) {
+        auto keep = std::move(check->OnClick);
+        check->OnClick = nullptr;
+        check->SetChecked(true);
+        check->OnClick = std::move(keep);
+        control->setEnabled(true);
+    };
+    if (group.type) {
+        ComboTourneyType->SetText(*group.type);
+        tick(CheckTourneyTypeFilter, ComboTourneyType);
+    }
+    if (group.buyIn) {
+        for (auto [edit, text] : {std::pair{EditBuyIn1, (*group.buyIn)[0]}, std::pair{EditBuyIn2, (*group.buyIn)[1]}}) {
+            auto keep = std::move(edit->OnChange);
+            edit->OnChange = nullptr;
+            edit->SetText(text);
+            edit->OnChange = std::move(keep);
+        }
+        ComboCoin->SetText(group.currency);
+        tick(CheckBuyInFilter, EditBuyIn1);
+        EditBuyIn2->setEnabled(true);
+        ComboCoin->setEnabled(true);
+    }
+    if (group.from) {
+        const QDate from = CheckFromDateFilter->Checked() ? std::max(*group.from, DateTimePicker1->Value().date)
+                                                          : *group.from;
+        DateTimePicker1->SetDate(from);
+        tick(CheckFromDateFilter, DateTimePicker1);
+    }
+    if (group.to) {
+        const QDate to = CheckToDateFilter->Checked() ? std::min(*group.to, DateTimePicker2->Value().date)
+                                                      : *group.to;
+        DateTimePicker2->SetDate(to);
+        tick(CheckToDateFilter, DateTimePicker2);
+    }
+    ApplyFilters();
+}
+
+void TFormRevivEvazirirMain::GoToViewRow(int row) {
+    if (row < 1 || row > ViewTable.RowCount() - 2) return;
+    const QModelIndex index = StringGrid1->model()->index(row - 1, std::max(0, StringGrid1->currentIndex().column()));
+    StringGrid1->setCurrentIndex(index);
+    StringGrid1->scrollTo(index);
+    activateWindow();
+    raise();
+}
+
 void TFormRevivEvazirirMain::UpdateStatistics() { ShowStatistics(ComputeStatistics(ViewTable)); }
 
 void TFormRevivEvazirirMain::ShowStatistics(const Statistics& s) {

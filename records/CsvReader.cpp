@@ -320,12 +320,14 @@ bool TakeText(std::string_view utf8, int column, AnsiString& out, AnsiString& re
     return true;
 }
 
-// An amount as a number: "." as the decimal point, no leading "+", finite.
+// An amount as a number: "." as the decimal point, no leading "+"; an amount that is no number only
+// as the export writes it, "nan", "inf" or "-inf".
 bool TakeAmount(std::string_view text, double& value) {
     text = TrimView(text);
     if (text.empty() || text[0] == '+') return false;
     auto r = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(value);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
+    return std::isfinite(value) || text == "nan" || text == "inf" || text == "-inf";
 }
 
 // A count's digits as the add command is given them: without leading zeros.
@@ -468,6 +470,7 @@ class CsvEntries {
             if (!TakeCount(Field(column), *text))
                 return Refuse("'" + Shown(Field(column)) + "' is not a whole number from 0 to 2147483647 (" +
                               kColumnNames[column] + ")");
+        in.nonFiniteAmounts = true;
         result_.Add(in, source_);
     }
 

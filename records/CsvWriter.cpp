@@ -52,8 +52,13 @@ void AppendText(std::string& out, std::string_view text) {
 }
 
 // The shortest text that reads back as the same double, with "." whatever the locale; plain digits
-// rather than an exponent where a spreadsheet would show them so.
+// rather than an exponent where a spreadsheet would show them so; "nan", "inf" or "-inf" for an
+// amount that is no number.
 void AppendAmount(std::string& out, double value) {
+    if (std::isnan(value)) {
+        out.append("nan");
+        return;
+    }
     char buf[400];
     const double size = std::fabs(value);
     const bool plain = size == 0 || (size >= 1e-4 && size < 1e15);

@@ -3,6 +3,8 @@
 #include "records/DataFiles.h"
 #include <QDate>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstring>
 
 int PackedDay(int64_t packed) {
@@ -30,15 +32,18 @@ struct MatchKey {
     int64_t place;
     double prize;
 
+    // Amounts that are no number are the same as each other.
+    static bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
     bool operator==(const MatchKey& o) const {
-        return day == o.day && type == o.type && value == o.value && rake == o.rake &&
-               currency == o.currency && place == o.place && prize == o.prize;
+        return day == o.day && type == o.type && Same(value, o.value) && Same(rake, o.rake) &&
+               currency == o.currency && place == o.place && Same(prize, o.prize);
     }
     uint64_t Hash() const {
         uint64_t h = 1469598103934665603ull;
         auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull + (h >> 29); };
         auto bits = [](double v) {
             if (v == 0) v = 0; // -0 and 0 are the same amount
+            if (std::isnan(v)) v = std::numeric_limits<double>::quiet_NaN(); // and so are all NaNs
             uint64_t b;
             std::memcpy(&b, &v, sizeof b);
             return b;

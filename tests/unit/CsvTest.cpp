@@ -6,6 +6,7 @@
 #include "records/EntryInput.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
 #include <unistd.h>
 
@@ -107,6 +108,35 @@ TEST_F(CsvTest, RefusesANulInATextField) {
                                      "line 4: the remark holds a NUL byte.");
 }
 
+// Amounts that are no number (a data file can hold them) go out as nan, inf and -inf and come back:
+// an export of any folder imports again, and such entries are found again as already here.
+TEST_F(CsvTest, AmountsThatAreNoNumberGoOutAndComeBack) {
+    EntryInput in{"STT", "NAN", "INF", "US$", "9", "3", "1", "-INF", "NAN", "", {QDate(2024, 1, 1), QTime(0, 0)}};
+    in.nonFiniteAmounts = true;
+    const BuiltEntry built = BuildEntry(in);
+    auto record = std::make_unique<EntryRecord>();
+    record->amounts = built.amounts;
+    record->counts = built.counts;
+    AppendMasterRow(master, built.texts, std::move(record));
+    const std::string csv = CsvOf(master);
+    EXPECT_EQ(csv, kHeading + "2024-01-01,STT,nan,inf,US$,9,3,1,-inf,nan,\r\n");
+
+    TStringGrid empty(kColumnCount, 2);
+    CsvImport import;
+    ASSERT_TRUE(ReadCsv(csv, empty, import));
+    ASSERT_EQ(import.EntryCount(), 1) << import.Summary(false);
+    for (int c = 0; c < kColumnCount; ++c)
+        EXPECT_EQ(import.Cell(c, 0), master.Cell(c, 1)) << c;
+    const EntryAmounts& a = import.Record(0).amounts;
+    EXPECT_TRUE(std::isnan(a.buyInValue) && std::isnan(a.minutes));
+    EXPECT_EQ(a.buyInRake, INFINITY);
+    EXPECT_EQ(a.prize, -INFINITY);
+
+    CsvImport again;
+    ASSERT_TRUE(ReadCsv(csv, master, again));
+    EXPECT_EQ(again.MatchingCount(), 1);
+}
+
 TEST_F(CsvTest, ReadsColumnsInAnyOrderAnyCaseWithoutRemarkAndWithLfLineEnds) {
     Add(QDate(2024, 3, 5), "Sit and Go", "10", "1", "US$", "9", "3", "4", "", "75", "");
     const std::string csv = "\xEF\xBB\xBF"
@@ -149,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"2024-01-01,STT,1,0,US$,2,1,1,abc,5,\r\n", "line 3: 'abc' is not a number (prize)"},
         Refusal{"2024-01-01,STT,1,0,US$,2,1,1,,5,\r\n", "line 3: '' is not a number (prize)"},
-        Refusal{"2024-01-01,STT,1,0,US$,2,1,1,2,inf,\r\n", "line 3: 'inf' is not a number (minutes)"},
+        Refusal{"2024-01-01,STT,1,0,US$,2,1,1,2,Infinity,\r\n", "line 3: 'Infinity' is not a number (minutes)"},
         Refusal{"2024-01-01,STT,1,0,US$,2,1,1,2,1e999,\r\n", "line 3: '1e999' is not a number (minutes)"},
         Refusal{"2024-01-01,STT,\"1,5\",0,US$,2,1,1,2,5,\r\n", "line 3: '1,5' is not a number (buyin)"},
         Refusal{"2024-01-01,STT,1,0,US$,2.5,1,1,2,5,\r\n",

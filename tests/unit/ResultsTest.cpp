@@ -207,11 +207,9 @@ TEST_F(ResultsTest, DecimationKeepsFirstLowHighLastOfEachColumn) {
 TEST_F(ResultsTest, BreakdownGroupsPerCurrencyWithTotalsLast) {
     View view(kMixed);
     using Row = std::vector<AnsiString>;
-    const Row liveReal = {"Live tournament", "R$",   "2",   "110.00", "5.00", "-105.00",
-                          "-95.5",           "50.0", "5.0", "-21.00", "1"};
-    const Row totalReal = {"Total", "R$",   "2",   "110.00", "5.00", "-105.00",
-                           "-95.5", "50.0", "5.0", "-21.00", "1"};
-    const Row totalUs = {"Total", "US$", "4", "38.50", "41.00", "2.50", "6.5", "50.0", "3.0", "0.83", "1"};
+    const Row liveReal = {"Live tournament", "R$", "2", "110.00", "55.00", "5.00", "-105.00", "-95.5", "50.0", "5.0", "-21.00", "1"};
+    const Row totalReal = {"Total", "R$", "2", "110.00", "55.00", "5.00", "-105.00", "-95.5", "50.0", "5.0", "-21.00", "1"};
+    const Row totalUs = {"Total", "US$", "4", "38.50", "9.62", "41.00", "2.50", "6.5", "50.0", "3.0", "0.83", "1"};
     struct Case {
         Grouping grouping;
         std::vector<Row> rows;
@@ -220,40 +218,40 @@ TEST_F(ResultsTest, BreakdownGroupsPerCurrencyWithTotalsLast) {
     const Case cases[] = {
         {Grouping::Type,
          {liveReal,
-          {"Online tournament", "US$", "1", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
-          {"Sit and Go", "US$", "3", "33.00", "41.00", "8.00", "24.2", "66.7", "1.5", "5.33", "1"},
+          {"Online tournament", "US$", "1", "5.50", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
+          {"Sit and Go", "US$", "3", "33.00", "11.00", "41.00", "8.00", "24.2", "66.7", "1.5", "5.33", "1"},
           totalReal,
           totalUs},
          0},
         {Grouping::BuyIn,
-         {{"0 + 0 R$", "R$", "1", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
-          {"10 + 1 US$", "US$", "3", "33.00", "41.00", "8.00", "24.2", "66.7", "1.5", "5.33", "1"},
-          {"100 + 10 R$", "R$", "1", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
-          {"5 + 0.5 US$", "US$", "1", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
+         {{"0 + 0 R$", "R$", "1", "0.00", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
+          {"10 + 1 US$", "US$", "3", "33.00", "11.00", "41.00", "8.00", "24.2", "66.7", "1.5", "5.33", "1"},
+          {"100 + 10 R$", "R$", "1", "110.00", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
+          {"5 + 0.5 US$", "US$", "1", "5.50", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
           totalReal,
           totalUs},
          0},
         {Grouping::Month,
-         {{"2023-12", "R$", "1", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
-          {"2024-01", "R$", "1", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
-          {"2024-03", "US$", "2", "22.00", "30.00", "8.00", "36.4", "50.0", "1.5", "5.33", "1"},
-          {"2024-04", "US$", "1", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
+         {{"2023-12", "R$", "1", "110.00", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
+          {"2024-01", "R$", "1", "0.00", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
+          {"2024-03", "US$", "2", "22.00", "11.00", "30.00", "8.00", "36.4", "50.0", "1.5", "5.33", "1"},
+          {"2024-04", "US$", "1", "5.50", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
           totalReal,
           totalUs},
          1},
         {Grouping::Year,
-         {{"2023", "R$", "1", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
-          {"2024", "R$", "1", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
-          {"2024", "US$", "3", "27.50", "30.00", "2.50", "9.1", "33.3", "3.0", "0.83", "1"},
+         {{"2023", "R$", "1", "110.00", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
+          {"2024", "R$", "1", "0.00", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
+          {"2024", "US$", "3", "27.50", "9.17", "30.00", "2.50", "9.1", "33.3", "3.0", "0.83", "1"},
           totalReal,
           totalUs},
          1},
         {Grouping::Weekday,
-         {{"Monday", "R$", "1", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
-          {"Monday", "US$", "1", "11.00", "30.00", "19.00", "172.7", "100.0", "1.0", "19.00", "1"},
-          {"Wednesday", "US$", "1", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
-          {"Saturday", "US$", "1", "11.00", "0.00", "-11.00", "-100.0", "0.0", "0.5", "-22.00", "0"},
-          {"Sunday", "R$", "1", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
+         {{"Monday", "R$", "1", "0.00", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
+          {"Monday", "US$", "1", "11.00", "11.00", "30.00", "19.00", "172.7", "100.0", "1.0", "19.00", "1"},
+          {"Wednesday", "US$", "1", "5.50", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
+          {"Saturday", "US$", "1", "11.00", "11.00", "0.00", "-11.00", "-100.0", "0.0", "0.5", "-22.00", "0"},
+          {"Sunday", "R$", "1", "110.00", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
           totalReal,
           totalUs},
          1},
@@ -271,8 +269,8 @@ TEST_F(ResultsTest, ZeroCostAndZeroTimeLeaveRoiAndHourlyEmpty) {
     const Breakdown b = ComputeBreakdown(view.table, Grouping::Type);
     EXPECT_EQ(Cells(b.rows),
               (std::vector<std::vector<AnsiString>>{
-                  {"Freeroll", "US$", "1", "0.00", "5.00", "5.00", "", "100.0", "0.0", "", "1"},
-                  {"Total", "US$", "1", "0.00", "5.00", "5.00", "", "100.0", "0.0", "", "1"}}));
+                  {"Freeroll", "US$", "1", "0.00", "0.00", "5.00", "5.00", "", "100.0", "0.0", "", "1"},
+                  {"Total", "US$", "1", "0.00", "0.00", "5.00", "5.00", "", "100.0", "0.0", "", "1"}}));
     const auto blocks = ComputeConfidence(view.table);
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_FALSE(blocks[0].roi);
@@ -308,15 +306,15 @@ TEST_F(ResultsTest, SortingIsNumericForNumbersAndKeepsTotalsLast) {
 TEST_F(ResultsTest, BreakdownCopyIsTabSeparatedWithTheUsersSeparator) {
     View view({kMixed[0], kMixed[2]});
     EXPECT_EQ(BreakdownCopyText(ComputeBreakdown(view.table, Grouping::Type).rows, ','),
-              "Group\tCurrency\tGames\tBuy-ins\tGains\tNet\tROI %\tITM %\tHours\tHourly\tWins\r\n"
-              "Online tournament\tUS$\t1\t5,50\t0,00\t-5,50\t-100,0\t0,0\t1,5\t-3,67\t0\r\n"
-              "Sit and Go\tUS$\t1\t11,00\t30,00\t19,00\t172,7\t100,0\t1,0\t19,00\t1\r\n"
-              "Total\tUS$\t2\t16,50\t30,00\t13,50\t81,8\t50,0\t2,5\t5,40\t1\r\n");
+              "Group\tCurrency\tGames\tBuy-ins\tAvg buy-in\tGains\tNet\tROI %\tITM %\tHours\tHourly\tWins\r\n"
+              "Online tournament\tUS$\t1\t5,50\t5,50\t0,00\t-5,50\t-100,0\t0,0\t1,5\t-3,67\t0\r\n"
+              "Sit and Go\tUS$\t1\t11,00\t11,00\t30,00\t19,00\t172,7\t100,0\t1,0\t19,00\t1\r\n"
+              "Total\tUS$\t2\t16,50\t8,25\t30,00\t13,50\t81,8\t50,0\t2,5\t5,40\t1\r\n");
     View freeroll({{QDate(2024, 1, 1), "Freeroll", "0 + 0 US$", 0, 0, 5, 0, 3, 1}});
     EXPECT_EQ(BreakdownCopyText(ComputeBreakdown(freeroll.table, Grouping::Year).rows, '.'),
-              "Group\tCurrency\tGames\tBuy-ins\tGains\tNet\tROI %\tITM %\tHours\tHourly\tWins\r\n"
-              "2024\tUS$\t1\t0.00\t5.00\t5.00\t\t100.0\t0.0\t\t1\r\n"
-              "Total\tUS$\t1\t0.00\t5.00\t5.00\t\t100.0\t0.0\t\t1\r\n");
+              "Group\tCurrency\tGames\tBuy-ins\tAvg buy-in\tGains\tNet\tROI %\tITM %\tHours\tHourly\tWins\r\n"
+              "2024\tUS$\t1\t0.00\t0.00\t5.00\t5.00\t\t100.0\t0.0\t\t1\r\n"
+              "Total\tUS$\t1\t0.00\t0.00\t5.00\t5.00\t\t100.0\t0.0\t\t1\r\n");
 }
 
 // The entries repeated `times` times, in turn.
@@ -513,6 +511,44 @@ TEST_F(ResultsTest, TournamentsNeededAndWilsonInterval) {
         const Interval i = WilsonInterval(c.k, c.n);
         EXPECT_NEAR(i.low, c.low, 1e-4) << c.k << "/" << c.n;
         EXPECT_NEAR(i.high, c.high, 1e-4) << c.k << "/" << c.n;
+    }
+}
+
+TEST_F(ResultsTest, DateTicksFallOnCalendarBoundaries) {
+    auto day = [](int y, int m, int d) { return int32_t(QDate(y, m, d).toJulianDay()); };
+    auto labels = [](const std::vector<DateTick>& ticks) {
+        std::vector<AnsiString> l;
+        for (const DateTick& t : ticks)
+            l.push_back(t.label);
+        return l;
+    };
+    struct Case {
+        const char* name;
+        int32_t first, last;
+        int most;
+        std::vector<AnsiString> labels;
+    };
+    const Case cases[] = {
+        {"days", day(2024, 3, 30), day(2024, 4, 2), 8, {"3/30/2024", "3/31/2024", "4/1/2024", "4/2/2024"}},
+        {"Mondays", day(2024, 3, 1), day(2024, 3, 31), 6, {"3/4/2024", "3/11/2024", "3/18/2024", "3/25/2024"}},
+        // The span the old axis labelled at 12/31/2022 and 7/2/2023.
+        {"months", day(2022, 12, 31), day(2023, 7, 2), 8,
+         {"Jan 2023", "Feb 2023", "Mar 2023", "Apr 2023", "May 2023", "Jun 2023", "Jul 2023"}},
+        {"quarters", day(2022, 12, 31), day(2023, 7, 2), 4, {"Jan 2023", "Apr 2023", "Jul 2023"}},
+        {"years", day(2016, 9, 6), day(2020, 5, 1), 6, {"2017", "2018", "2019", "2020"}},
+        {"every 2 years", day(2016, 9, 6), day(2024, 5, 1), 6, {"2018", "2020", "2022", "2024"}},
+        {"every 10 years", day(1950, 1, 1), day(2000, 1, 1), 6, {"1950", "1960", "1970", "1980", "1990", "2000"}},
+        {"a short span with room for one", day(2024, 3, 2), day(2024, 3, 20), 1, {"3/4/2024"}},
+        {"no room", day(2024, 3, 2), day(2024, 3, 20), 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<DateTick> ticks = DateTicks(c.first, c.last, c.most);
+        EXPECT_EQ(labels(ticks), c.labels);
+        for (const DateTick& t : ticks) {
+            EXPECT_GE(t.day, c.first);
+            EXPECT_LE(t.day, c.last);
+        }
     }
 }
 
