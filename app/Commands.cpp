@@ -171,6 +171,8 @@ int Import(DataFiles& files, TStringGrid& master, const CommandLine& line) {
     if (import.AddTo(master, includeMatching) == 0) return kDone;
     try {
         files.SaveData(master);
+    } catch (const ESaveFinishedLater& e) { // written: the next save or start puts them in place
+        Tell(e.Message());
     } catch (const Exception& e) {
         throw CommandFailure(e.Message());
     }

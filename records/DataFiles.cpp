@@ -497,7 +497,7 @@ void DataFiles::SaveData(const TStringGrid& master) {
         textStamp_ = pair.NewFirstStamp();
         binaryStamp_ = pair.NewSecondStamp();
         stamped_ = true;
-        throw Exception(
+        throw ESaveFinishedLater(
             "The entries could not be put in place. " + e.Message() +
             ". They are written in full, and the next save or start of Kelvorn puts them in place");
     }

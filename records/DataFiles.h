@@ -1,10 +1,18 @@
 #pragma once
 // The two data files: "dados.kvr", one line of nine texts per entry, and "dados.kvb",
 // one 64-byte record of numbers per entry, in master-table order.
+#include "platform/core/Exception.h"
 #include "platform/core/FilePair.h"
 #include "platform/core/SafeFile.h"
 #include "records/EntryTable.h"
 #include <string>
+
+// A save that is done but not yet in place: both new files are written whole and marked, and the
+// next save or start puts them in place. The message says so; the entries are not lost.
+class ESaveFinishedLater : public Exception {
+  public:
+    using Exception::Exception;
+};
 
 class DataFiles {
   public:
@@ -30,7 +38,8 @@ class DataFiles {
     // next start either both are new or both old. Raises Exception naming the file and the
     // reason; the old files then stay as they were. When another program has changed the pair
     // since it was loaded or saved, it is left alone: the entries are written beside it as
-    // copies and the Exception says where.
+    // copies and the Exception says where. ESaveFinishedLater when the new files are written but
+    // not yet in place.
     void SaveData(const TStringGrid& master);
 
     // With false, files that do not belong together are only reported: no copies are kept, nothing
