@@ -63,6 +63,10 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // The folder of the data files (absolute); the title names it unless it is the default one.
     QString DataFolder;
     void SetDataFolder(const QString& folder, bool defaultFolder);
+    // A folder that cannot be written: the entries are shown, every change is refused, and the
+    // close writes no settings. The title says so.
+    bool ReadOnly = false;
+    void SetReadOnly();
 
     bool IncludeRemarks = false;
     int PopupRow = 0;
@@ -129,6 +133,7 @@ class TFormRevivEvazirirMain : public QMainWindow {
     void FormClose(bool& canClose);
     void FormResize();
     QAction* ShortcutAction(const QKeySequence& key, QWidget* focus) const;
+    void RefuseChangeWhenReadOnly() const;
 
     const EntryRecord* popupRecord_ = nullptr; // the entry under the context menu when it last opened
     bool resizing_ = false;

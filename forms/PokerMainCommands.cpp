@@ -41,6 +41,7 @@ AnsiString PresetAmount(double amount) {
 } // namespace
 
 void TFormRevivEvazirirMain::Addtournament1Click() {
+    RefuseChangeWhenReadOnly();
     TFormAddGame& dialog = *FormAddGame;
     dialog.ClearOnShow = true;
     dialog.setWindowTitle(QStringLiteral("Add Tournament"));
@@ -57,6 +58,7 @@ void TFormRevivEvazirirMain::Addtournament1Click() {
 }
 
 void TFormRevivEvazirirMain::Modify1Click() {
+    RefuseChangeWhenReadOnly();
     const int row = PopupEntryRow();
     if (row == 0) return;
     EntryRecord* record = RecordOf(ViewTable, row);
@@ -95,6 +97,7 @@ void TFormRevivEvazirirMain::Modify1Click() {
 }
 
 void TFormRevivEvazirirMain::Delete1Click() {
+    RefuseChangeWhenReadOnly();
     const int row = PopupEntryRow();
     if (row == 0) return;
     const MessageBoxRequest question{DeletionQuestion(ViewTable, row), "Confirm deletion",

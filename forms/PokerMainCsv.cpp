@@ -81,6 +81,7 @@ void TFormRevivEvazirirMain::Exporttocsv1Click() {
 }
 
 void TFormRevivEvazirirMain::Importfromcsv1Click() {
+    RefuseChangeWhenReadOnly();
     QFileDialog dialog(this, QStringLiteral("Import from CSV"));
     PrepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

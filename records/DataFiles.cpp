@@ -198,6 +198,13 @@ std::string DataFiles::KeepBoth(bool hasText, bool hasBinary) {
     return kept;
 }
 
+void DataFiles::SetReadOnly() {
+    readOnly_ = true;
+    keepCopies_ = false;
+    blocked_ = "The data folder " + ShownFolder(folder_) +
+               " is read-only: its entries are shown, but they cannot be changed";
+}
+
 void DataFiles::RecoverFolder() {
     RecoverFilePair(TextPath(), BinaryPath());
     RemoveTemporaryFiles(folder_, kOwnFiles); // what cannot be removed is left: it harms nothing
@@ -209,7 +216,7 @@ AnsiString DataFiles::LoadData(TStringGrid& master) {
     bool hasText = false, hasBinary = false;
     std::string unreadable;
     try {
-        RecoverFolder();
+        if (!readOnly_) RecoverFolder();
         textStamp_ = StampOf(textPath);
         binaryStamp_ = StampOf(binPath);
         stamped_ = true;
@@ -264,9 +271,10 @@ AnsiString DataFiles::LoadData(TStringGrid& master) {
         return RefuseUnreadable(e.Message());
     }
     if (problem.empty()) return {};
+    if (readOnly_ && surplus) return problem; // nothing is written here, so the records stay
     if (!keepCopies_) { // nothing may be written: refuse the folder as it is
         ReleaseEntries(master);
-        blocked_ = problem;
+        if (!readOnly_) blocked_ = problem;
         return problem + " No entries were loaded, and the files are left as they are.";
     }
     if (!surplus) ReleaseEntries(master);

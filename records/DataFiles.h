@@ -46,6 +46,11 @@ class DataFiles {
     // is written, and saving is refused (for the command line, which must change nothing then).
     void SetKeepCopies(bool keep) { keepCopies_ = keep; }
 
+    // A folder that cannot be written: LoadData tidies nothing and keeps no copies, and SaveData is
+    // refused with a message that says the folder is read-only.
+    void SetReadOnly();
+    bool ReadOnly() const { return readOnly_; }
+
     // Why saving is refused, or empty.
     const AnsiString& SaveBlockedReason() const { return blocked_; }
 
@@ -60,6 +65,7 @@ class DataFiles {
     std::string folder_;
     AnsiString blocked_;
     bool keepCopies_ = true;
+    bool readOnly_ = false;
     // The pair as this program last loaded or saved it.
     FileStamp textStamp_, binaryStamp_;
     bool stamped_ = false; // false until the pair was loaded or saved: nothing to compare with

@@ -1,6 +1,9 @@
 #include "platform/core/FolderLock.h"
 #include "platform/core/Exception.h"
 #include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 AnsiString PathText(const QString& path) {
@@ -10,6 +13,12 @@ AnsiString PathText(const QString& path) {
 
 QString FolderLock::FileName() {
     return QStringLiteral(".kelvorn.lock");
+}
+
+bool FolderLock::Writable(const QString& folder) {
+    if (access(QFile::encodeName(folder).constData(), W_OK) == 0) return true;
+    // Anything else (a folder that is not there) is left to the lock, which says what is wrong.
+    return errno != EROFS && errno != EACCES && errno != EPERM;
 }
 
 FolderLock::FolderLock(const QString& folder)

@@ -21,6 +21,11 @@ class FolderLock {
     // The name of the lock file inside the folder.
     static QString FileName();
 
+    // False for a folder that this process cannot write in: on a read-only filesystem (a backup, a
+    // snapshot, a mounted image) or without write permission. Such a folder opens read-only, and
+    // takes no lock: nothing in it changes.
+    static bool Writable(const QString& folder);
+
   private:
     QString folder_;
     std::unique_ptr<QLockFile> lock_;

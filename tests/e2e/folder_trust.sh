@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Data folders the program can trust only in part: a sync of the folder that fails after a save's
-# mark (the import still counts as done, and the next start shows the entries).
+# mark (the import still counts as done, and the next start shows the entries); a folder on a
+# read-only filesystem (read, never written, no lock), where the machine lets the test mount one.
 KELVORN="$1"
 source "$(dirname "$0")/lib.bash"
 
@@ -26,5 +27,30 @@ if strace -f -o /dev/null true 2>/dev/null; then
     [ -z "$(ls "$D" | grep -E '\.(saving|commit)$')" ] || fail "left after the start: $(ls "$D")"
 else
     echo "folder_trust: no strace here, the failed folder sync is left out"
+fi
+
+# A read-only filesystem holding a copy of the folder.
+R="$WORK/ro"
+mkdir -p "$R"
+if mount -t tmpfs -o size=4m tmpfs "$R" 2>/dev/null; then
+    trap 'umount "$R" 2>/dev/null || true; cleanup' EXIT
+    cp "$D/dados.kvr" "$D/dados.kvb" "$R/"
+    mount -o remount,ro "$R" || fail "cannot make the mount read-only"
+    run "$KELVORN" report --data "$R" >out 2>err || fail "report on a read-only folder: $(cat err)"
+    grep -q '^Games played: 1$' out || fail "report on a read-only folder: $(cat out)"
+    run "$KELVORN" export --data "$R" - >out 2>err || fail "export from a read-only folder: $(cat err)"
+    cmp -s out one.csv || fail "export from a read-only folder: $(cat out)"
+    code=0
+    run "$KELVORN" import --data "$R" one.csv >out 2>err || code=$?
+    [ "$code" -eq 2 ] && grep -q "The data folder $R is read-only" err ||
+        fail "import into a read-only folder gave exit code $code: $(cat err)"
+
+    launch_kelvorn "$WORK" '^Kelvorn - ro \(read-only\)$' env -u KELVORN_DATA HOME="$WORK/home" "$KELVORN" --data "$R"
+    exit_kelvorn # no question about settings that cannot be written
+    wait_exit
+    umount "$R"
+    [ "$(ls -A "$R")" = "" ] || fail "the mount point was written"
+else
+    echo "folder_trust: no mount here, the read-only filesystem is left out"
 fi
 echo "folder_trust: 1 passed, 0 failed"

@@ -240,7 +240,8 @@ TEST_F(PairSaveTest, AMarkThatNoRenameFollowedIsRolledBack) {
     EXPECT_EQ(Listing(), (std::vector<std::string>{kBinary, kText}));
 
     // What a save cut short that way leaves when the mark comes back without its new files.
-    Write(kText + ".commit", "dados.kvr " + std::to_string(Lines({1, 2, 3}).size()) + "\ndados.kvb 192\nend\n");
+    Write(kText + ".commit",
+          "dados.kvr " + std::to_string(Lines({1, 2, 3}).size()) + "\ndados.kvb 192\nend\n");
     const auto [text, binary] = Reload();
     EXPECT_EQ(text, Lines({1, 2}));
     EXPECT_EQ(binary, Records({1, 2}));
