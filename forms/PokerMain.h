@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QLabel;
 class QGroupBox;
 class QMenu;
 class QMenuBar;
@@ -55,6 +56,9 @@ class TFormRevivEvazirirMain : public QMainWindow {
     QAction *Exporttocsv1, *Importfromcsv1;
     QAction *OpenDataFolder1, *ShowDataFolder1, *N2; // the data folder's items, before Exit
     QAction* Results1;
+    // The status line's word of where the entries are kept, once the data files could not be
+    // written because another program changed them; null until then.
+    QLabel* LabelKeptAside = nullptr;
     // Under the panel while the view mixes currencies, hidden otherwise.
     TLabel* LabelMixedCurrencies;
     QMenu* PopupMenu1;
@@ -134,6 +138,8 @@ class TFormRevivEvazirirMain : public QMainWindow {
     void FormResize();
     QAction* ShortcutAction(const QKeySequence& key, QWidget* focus) const;
     void RefuseChangeWhenReadOnly() const;
+    void SaveEntries();
+    void ShowKeptAside();
 
     const EntryRecord* popupRecord_ = nullptr; // the entry under the context menu when it last opened
     bool resizing_ = false;

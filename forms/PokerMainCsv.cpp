@@ -110,5 +110,5 @@ void TFormRevivEvazirirMain::Importfromcsv1Click() {
     // All accepted lines go in as one change.
     if (import.AddTo(Saver->StringGrid1, summary.IncludeMatching()) == 0) return;
     ApplyFilters();
-    Saver->Data.SaveData(Saver->StringGrid1);
+    SaveEntries();
 }

@@ -445,12 +445,18 @@ void SerializeEntries(const TStringGrid& master, std::string& text, std::string&
         [&](std::string_view bytes) { binary += bytes; });
 }
 
+// Once per run the copies get names of their own; every later save replaces them, and only the
+// first failure or the first copies are worth a message.
 void DataFiles::WriteConflictCopies(const TStringGrid& master, bool textChanged, bool binaryChanged) {
-    const std::string stamp = StampNow();
+    const bool first = conflictText_.empty();
+    if (first) {
+        const std::string stamp = StampNow();
+        conflictText_ = FreeName(TextPath() + ".conflict-" + stamp);
+        conflictBinary_ = FreeName(BinaryPath() + ".conflict-" + stamp);
+    }
     std::string changed, kept;
     try {
-        SafeFileWriter text(FreeName(TextPath() + ".conflict-" + stamp)),
-            binary(FreeName(BinaryPath() + ".conflict-" + stamp));
+        SafeFileWriter text(conflictText_), binary(conflictBinary_);
         text.Create();
         binary.Create();
         WriteEntries(
@@ -464,6 +470,12 @@ void DataFiles::WriteConflictCopies(const TStringGrid& master, bool textChanged,
     } catch (const Exception& e) {
         kept.clear();
         changed = e.Message();
+    }
+    if (!kept.empty()) keptAside_ = kept;
+    if (!first && !kept.empty()) return;
+    if (first && kept.empty()) { // none written: the next save tries afresh, and says where
+        conflictText_.clear();
+        conflictBinary_.clear();
     }
     const std::string which = textChanged && binaryChanged
                                   ? FileName(TextPath()) + " and " + FileName(BinaryPath())
@@ -490,7 +502,7 @@ void DataFiles::SaveData(const TStringGrid& master) {
     } catch (const Exception& e) {
         throw Exception("The entries could not be saved and stay in memory only. " + e.Message());
     }
-    if (textChanged || binaryChanged) WriteConflictCopies(master, textChanged, binaryChanged);
+    if (textChanged || binaryChanged) return WriteConflictCopies(master, textChanged, binaryChanged);
 
     FilePairWriter pair(TextPath(), BinaryPath());
     try {

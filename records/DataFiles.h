@@ -51,6 +51,11 @@ class DataFiles {
     void SetReadOnly();
     bool ReadOnly() const { return readOnly_; }
 
+    // Where the entries are kept, once another program has changed the data files: the copies
+    // beside them, as "<copy>" and "<copy>"; empty before. Every later save of the run replaces
+    // those same copies.
+    const AnsiString& KeptAside() const { return keptAside_; }
+
     // Why saving is refused, or empty.
     const AnsiString& SaveBlockedReason() const { return blocked_; }
 
@@ -66,6 +71,8 @@ class DataFiles {
     AnsiString blocked_;
     bool keepCopies_ = true;
     bool readOnly_ = false;
+    std::string conflictText_, conflictBinary_; // this run's copies beside a changed pair
+    AnsiString keptAside_;
     // The pair as this program last loaded or saved it.
     FileStamp textStamp_, binaryStamp_;
     bool stamped_ = false; // false until the pair was loaded or saved: nothing to compare with
