@@ -65,15 +65,64 @@ namespace {
 const std::vector<std::string> kOwnFiles = {"dados.kvr", "dados.kvb", "options.ini", "types1.txt",
                                             "types2.txt"};
 
-bool SameBytes(const std::string& a, const std::string& b) {
-    FileReader ra, rb;
-    if (!ra.Open(a) || !rb.Open(b) || ra.Size() != rb.Size()) return false;
-    std::string pa(size_t(1) << 20, '\0'), pb(pa.size(), '\0');
-    for (;;) {
-        const size_t na = ra.Read(pa.data(), pa.size()), nb = rb.Read(pb.data(), pb.size());
-        if (na != nb || std::memcmp(pa.data(), pb.data(), na) != 0) return false;
-        if (na == 0) return true;
+// A file open for reading by its descriptor, closed when it goes.
+struct OpenFile {
+    int fd = -1;
+    explicit OpenFile(const std::string& path) : fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+    ~OpenFile() {
+        if (fd >= 0) close(fd);
     }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    // Where the next data at or after `at` starts, or where the hole at `at` ends; `size` when
+    // only a hole is left. A filesystem without holes has data everywhere.
+    off_t Seek(off_t at, int whence, off_t size) const {
+        const off_t found = lseek(fd, at, whence);
+        if (found >= 0) return std::min(found, size);
+        return whence == SEEK_DATA && errno == ENXIO ? size : (whence == SEEK_DATA ? at : size);
+    }
+    bool ReadAll(char* into, size_t n, off_t at) const {
+        for (size_t done = 0; done < n;) {
+            const ssize_t got = pread(fd, into + done, n - done, at + off_t(done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            done += size_t(got);
+        }
+        return true;
+    }
+};
+
+// Whether two regular files hold the same bytes: the sizes first, then the bytes, up to the first
+// piece that differs. Only the stretches where either file has data are read (a hole reads as
+// zeros, so where both have one they agree): the copy of a sparse file of many gigabytes, which
+// keeps its holes, compares in the time its data takes (a copy of 32 GB with a few kilobytes of
+// data read the whole 64 GB, some 11 s, at each start). A file that cannot be read is no match.
+bool SameBytes(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0 || !S_ISREG(sa.st_mode) ||
+        !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size)
+        return false;
+    const OpenFile fa(a), fb(b);
+    if (fa.fd < 0 || fb.fd < 0) return false;
+    const off_t size = sa.st_size;
+    std::string pa(size_t(1) << 20, '\0'), pb(pa.size(), '\0');
+    for (off_t pos = 0; pos < size;) {
+        const off_t dataA = fa.Seek(pos, SEEK_DATA, size), dataB = fb.Seek(pos, SEEK_DATA, size);
+        const off_t start = std::min(dataA, dataB);
+        if (start >= size) return true; // holes to the end in both
+        // Up to where either file changes between data and hole.
+        const off_t end = std::max(start + 1, std::min(dataA > start ? dataA : fa.Seek(start, SEEK_HOLE, size),
+                                                       dataB > start ? dataB : fb.Seek(start, SEEK_HOLE, size)));
+        for (off_t at = start; at < end;) {
+            const size_t n = size_t(std::min<off_t>(off_t(pa.size()), end - at));
+            if (!fa.ReadAll(pa.data(), n, at) || !fb.ReadAll(pb.data(), n, at) ||
+                std::memcmp(pa.data(), pb.data(), n) != 0)
+                return false;
+            at += off_t(n);
+        }
+        pos = end;
+    }
+    return true;
 }
 
 // The names in the folder of `path` that start with its name followed by `suffix`.

@@ -497,6 +497,40 @@ TEST_F(PairSaveTest, SparseHugeBinaryFileLoadsTheEntriesOfTheLines) {
     EXPECT_EQ(master.RowCount(), 4);
 }
 
+// A kept copy of a sparse file is compared with the file by its data: found again at the next
+// start it stands for the file, also after zeros were written into one of the file's holes; a
+// byte changed in its data makes a new copy.
+TEST_F(PairSaveTest, AKeptCopyOfASparseFileIsComparedByItsData) {
+    Write(kText, Lines({1}));
+    Write(kBinary, Records({1, 2}));
+    const off_t gib = off_t(1) << 30;
+    auto put = [&](const std::string& bytes, off_t at) {
+        const int fd = open(Path(kBinary).c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), at), ssize_t(bytes.size()));
+        close(fd);
+    };
+    put(std::string(64, 'x'), 4 * gib);
+    ASSERT_EQ(truncate(Path(kBinary).c_str(), 8 * gib), 0);
+    auto start = [&] {
+        DataFiles again(folder);
+        const AnsiString notice = again.LoadData(master);
+        EXPECT_NE(notice.find("were not loaded"), std::string::npos) << notice;
+        ReleaseEntries(master);
+    };
+    start();
+    ASSERT_EQ(Listing().size(), 4u);
+    put(std::string(4096, '\0'), 2 * gib); // data of zeros where the copy has a hole
+    start();
+    EXPECT_EQ(Listing().size(), 4u);
+    put("y", 4 * gib + 10);
+    start();
+    EXPECT_EQ(Listing().size(), 5u);
+    EXPECT_EQ(Listing().back(), kText + ".not-loaded-20240506-070809"); // the text file is the same
+    struct stat st {};
+    EXPECT_EQ(stat(Path(kBinary + ".not-loaded-20240506-070809-2").c_str(), &st), 0);
+}
+
 // Only regular files are read: a device or a FIFO in a file's place is refused at once and left.
 TEST_F(PairSaveTest, DevicesAndFifosAreRefusedAndNeverWrittenOver) {
     struct Case {
