@@ -165,17 +165,16 @@ int Import(DataFiles& files, TStringGrid& master, const CommandLine& line) {
     }
     const bool includeMatching = !line.skipMatching;
     Tell(import.Summary(includeMatching));
-    if (!import.Refused().empty()) {
-        Tell("Nothing was imported.");
-        return kRefused;
-    }
-    if (import.AddTo(master, includeMatching) == 0) return kDone;
     try {
-        files.SaveData(master);
+        import.Commit(master, files, includeMatching, /*allOrNothing=*/true);
     } catch (const ESaveFinishedLater& e) { // written: the next save or start puts them in place
         Tell(e.Message());
     } catch (const Exception& e) {
         throw CommandFailure(e.Message());
+    }
+    if (!import.Refused().empty()) {
+        Tell("Nothing was imported.");
+        return kRefused;
     }
     return kDone;
 }
