@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <iostream>
 #include <iterator>
+#include <optional>
 
 namespace {
 enum ExitCode { kDone = 0, kRefused = 1, kFileError = 2 };
@@ -201,6 +202,8 @@ int Import(DataFiles& files, TStringGrid& master, const CommandLine& line) {
     Tell(import.Summary(includeMatching));
     try {
         import.Commit(master, files, includeMatching, /*allOrNothing=*/true);
+    } catch (const ESaveFinishedLater& e) { // written: the next save or start puts them in place
+        Tell(e.Message());
     } catch (const Exception& e) {
         throw CommandFailure(e.Message());
     }
@@ -258,9 +261,17 @@ int RunCommand(const QStringList& arguments) {
     TStringGrid master(kColumnCount, 2);
     try {
         const QString folder = ResolveDataFolder(line.data);
-        const FolderLock lock(folder); // the same lock as the program's: held until the command ends
+        // The same lock as the program's, held until the command ends. A folder that cannot be
+        // written takes none: nothing in it changes, and it can be read.
+        const bool writable = FolderLock::Writable(folder);
+        std::optional<FolderLock> lock;
+        if (writable) lock.emplace(folder);
         const std::string path = folder.toStdString();
         DataFiles files(path);
+        if (!writable) {
+            files.SetReadOnly();
+            if (line.command == QLatin1String("import")) throw CommandFailure(files.SaveBlockedReason());
+        }
         LoadFolder(files, master);
         int code = kDone;
         if (line.command == QLatin1String("report")) code = Report(path, master);

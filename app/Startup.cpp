@@ -110,7 +110,8 @@ struct NextFolder {
 void SwitchDataFolder(const QString& chosen, const QString& current, std::optional<NextFolder>& next) {
     NextFolder candidate{QDir::cleanPath(QFileInfo(chosen).absoluteFilePath()), nullptr};
     const QString canonical = QFileInfo(candidate.folder).canonicalFilePath();
-    if (canonical.isEmpty() || canonical != QFileInfo(current).canonicalFilePath())
+    if ((canonical.isEmpty() || canonical != QFileInfo(current).canonicalFilePath()) &&
+        FolderLock::Writable(candidate.folder))
         candidate.lock = std::make_unique<FolderLock>(candidate.folder);
     if (FormRevivEvazirirMain->close()) next = std::move(candidate);
 }
@@ -144,8 +145,9 @@ bool OnlyDataOptions(const QStringList& words) {
 }
 } // namespace
 
-void CreateForms(const QString& dataFolder) {
+void CreateForms(const QString& dataFolder, bool readOnly) {
     CreateForm(FormRevivEvazirirMain);
+    if (readOnly) FormRevivEvazirirMain->SetReadOnly();
     if (!dataFolder.isEmpty())
         FormRevivEvazirirMain->SetDataFolder(dataFolder, IsDefaultDataFolder(dataFolder));
     FormRevivEvazirirMain->show(); // designed visible: shown as soon as it is built
@@ -176,9 +178,12 @@ int RunWindows(const QString& dataOption) {
         try {
             if (folder.isEmpty()) folder = ResolveDataFolder(dataOption);
             // Held before any file of the folder is read or cleaned up, until the windows are gone.
-            if (!lock) lock = std::make_unique<FolderLock>(folder);
+            // A folder that cannot be written opens read-only, without one.
+            const bool readOnly = !FolderLock::Writable(folder);
+            if (readOnly) lock.reset();
+            if (!lock && !readOnly) lock = std::make_unique<FolderLock>(folder);
             EnterDataFolder(folder);
-            CreateForms(folder);
+            CreateForms(folder, readOnly);
         } catch (const Exception& e) {
             ShowErrorBox(e.Message());
             DestroyForms();

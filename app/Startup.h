@@ -6,8 +6,8 @@
 
 // Creates the six windows in order; each window's reference is set before its constructor runs and
 // set back to null when the constructor throws. Raises what a constructor raises. `dataFolder` is
-// the folder the windows name (the working directory when empty).
-void CreateForms(const QString& dataFolder = QString());
+// the folder the windows name (the working directory when empty); `readOnly` opens it read-only.
+void CreateForms(const QString& dataFolder = QString(), bool readOnly = false);
 // Destroys them, last created first, and resets the one-time initialisation.
 void DestroyForms();
 

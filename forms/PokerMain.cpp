@@ -8,6 +8,7 @@
 #include "forms/Settings.h"
 #include "forms/ImportSummaries.h"
 #include "forms/SummaryWatcher.h"
+#include "platform/core/Exception.h"
 #include "platform/core/Locale.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
@@ -478,11 +479,32 @@ void TFormRevivEvazirirMain::About1Click() { ShowModal(*FormAbout); }
 
 // --- Data folder ---
 
+namespace {
+const QString kReadOnlyTitle = QStringLiteral(" (read-only)");
+}
+
 void TFormRevivEvazirirMain::SetDataFolder(const QString& folder, bool defaultFolder) {
     DataFolder = folder;
     const QString name = QFileInfo(folder).fileName();
-    setWindowTitle(defaultFolder ? QStringLiteral("Kelvorn")
-                                 : QStringLiteral("Kelvorn - ") + (name.isEmpty() ? QDir::toNativeSeparators(folder) : name));
+    setWindowTitle((defaultFolder ? QStringLiteral("Kelvorn")
+                                  : QStringLiteral("Kelvorn - ") +
+                                        (name.isEmpty() ? QDir::toNativeSeparators(folder) : name)) +
+                   (ReadOnly ? kReadOnlyTitle : QString()));
+}
+
+void TFormRevivEvazirirMain::SetReadOnly() {
+    if (ReadOnly) return;
+    ReadOnly = true;
+    setWindowTitle(windowTitle() + kReadOnlyTitle);
+    for (QAction* a : {Addtournament1, Importfromcsv1, Modify1, Delete1})
+        a->setEnabled(false);
+}
+
+void TFormRevivEvazirirMain::RefuseChangeWhenReadOnly() const {
+    if (!ReadOnly) return;
+    const QString folder = QDir::toNativeSeparators(DataFolder.isEmpty() ? QDir::currentPath() : DataFolder);
+    throw Exception("The data folder " + FromUnicode(folder).value_or(folder.toStdString()) +
+                    " is read-only: its entries are shown, but they cannot be changed");
 }
 
 void TFormRevivEvazirirMain::OpenDataFolder1Click() {
@@ -552,8 +574,8 @@ void TFormRevivEvazirirMain::StringGrid1ContextPopup(const QPoint& mousePos, boo
     const bool dataRow = PopupRow >= 1 && PopupRow <= ViewTable.RowCount() - 2;
     popupRecord_ = dataRow ? RecordOf(ViewTable, PopupRow) : nullptr;
     MarkContextRow();
-    Modify1->setEnabled(dataRow);
-    Delete1->setEnabled(dataRow);
+    Modify1->setEnabled(dataRow && !ReadOnly);
+    Delete1->setEnabled(dataRow && !ReadOnly);
 }
 
 // The grid shows which entry Ctrl+M and Del act on: it need not be the highlighted one.
@@ -631,7 +653,9 @@ void TFormRevivEvazirirMain::CloseWithoutQuestions() {
     if (isVisible()) QCoreApplication::quit();
 }
 
-void TFormRevivEvazirirMain::FormClose(bool& /*canClose*/) { WriteSettings(); }
+void TFormRevivEvazirirMain::FormClose(bool& /*canClose*/) {
+    if (!ReadOnly) WriteSettings(); // nothing is written in a read-only folder, so nothing is lost
+}
 
 void TFormRevivEvazirirMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);

@@ -13,6 +13,7 @@
 
 class QAction;
 class TSummaryWatcher;
+class QLabel;
 class QGroupBox;
 class QMenu;
 class QMenuBar;
@@ -69,6 +70,9 @@ class TFormRevivEvazirirMain : public QMainWindow {
     QAction *Importtournamentsummaries1, *Watchsummaryfolders1;
     QAction *OpenDataFolder1, *ShowDataFolder1, *N2; // the data folder's items, before Exit
     QAction* Results1;
+    // The status line's word of where the entries are kept, once the data files could not be
+    // written because another program changed them; null until then.
+    QLabel* LabelKeptAside = nullptr;
     // Under the panel while the view mixes currencies, hidden otherwise.
     TLabel* LabelMixedCurrencies;
     QMenu* PopupMenu1;
@@ -77,6 +81,10 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // The folder of the data files (absolute); the title names it unless it is the default one.
     QString DataFolder;
     void SetDataFolder(const QString& folder, bool defaultFolder);
+    // A folder that cannot be written: the entries are shown, every change is refused, and the
+    // close writes no settings. The title says so.
+    bool ReadOnly = false;
+    void SetReadOnly();
 
     bool IncludeRemarks = false;
     int PopupRow = 0;
@@ -158,6 +166,9 @@ class TFormRevivEvazirirMain : public QMainWindow {
     void FormClose(bool& canClose);
     void FormResize();
     QAction* ShortcutAction(const QKeySequence& key, QWidget* focus) const;
+    void RefuseChangeWhenReadOnly() const;
+    void SaveEntries();
+    void ShowKeptAside();
 
     const EntryRecord* popupRecord_ = nullptr; // the entry under the context menu when it last opened
     bool resizing_ = false;

@@ -5,10 +5,13 @@
 #include "forms/PokerMain.h"
 #include "platform/core/Convert.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Exception.h"
 #include "platform/ui/Dialogs.h"
 #include "records/Currency.h"
 #include "records/EntryInput.h"
 #include "records/EntryTable.h"
+#include <QLabel>
+#include <QStatusBar>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -41,6 +44,7 @@ AnsiString PresetAmount(double amount) {
 } // namespace
 
 void TFormRevivEvazirirMain::Addtournament1Click() {
+    RefuseChangeWhenReadOnly();
     TFormAddGame& dialog = *FormAddGame;
     dialog.ClearOnShow = true;
     dialog.setWindowTitle(QStringLiteral("Add Tournament"));
@@ -53,10 +57,11 @@ void TFormRevivEvazirirMain::Addtournament1Click() {
     record->counts = entry.counts;
     AppendMasterRow(Saver->StringGrid1, entry.texts, std::move(record));
     ApplyFilters();
-    Saver->Data.SaveData(Saver->StringGrid1);
+    SaveEntries();
 }
 
 void TFormRevivEvazirirMain::Modify1Click() {
+    RefuseChangeWhenReadOnly();
     const int row = PopupEntryRow();
     if (row == 0) return;
     EntryRecord* record = RecordOf(ViewTable, row);
@@ -91,10 +96,11 @@ void TFormRevivEvazirirMain::Modify1Click() {
     record->amounts = entry.amounts; // in place: the view row shares the record
     record->counts = entry.counts;
     ApplyFilters();
-    Saver->Data.SaveData(Saver->StringGrid1);
+    SaveEntries();
 }
 
 void TFormRevivEvazirirMain::Delete1Click() {
+    RefuseChangeWhenReadOnly();
     const int row = PopupEntryRow();
     if (row == 0) return;
     const MessageBoxRequest question{DeletionQuestion(ViewTable, row), "Confirm deletion",
@@ -107,5 +113,28 @@ void TFormRevivEvazirirMain::Delete1Click() {
     std::unique_ptr<EntryRecord> removed = DeleteGridRow(Saver->StringGrid1, r);
     ApplyFilters(); // the view shows the removed record until it is rebuilt
     removed.reset();
-    Saver->Data.SaveData(Saver->StringGrid1);
+    SaveEntries();
+}
+
+// Saves the master table. Once another program has changed the data files, the entries go to
+// copies beside them until the next start, and the status line says where.
+void TFormRevivEvazirirMain::SaveEntries() {
+    try {
+        Saver->Data.SaveData(Saver->StringGrid1);
+    } catch (const Exception&) {
+        ShowKeptAside();
+        throw;
+    }
+    ShowKeptAside();
+}
+
+void TFormRevivEvazirirMain::ShowKeptAside() {
+    const AnsiString& kept = Saver->Data.KeptAside();
+    if (kept.empty()) return;
+    if (!LabelKeptAside) {
+        LabelKeptAside = new QLabel(this);
+        LabelKeptAside->setObjectName(QStringLiteral("LabelKeptAside"));
+        statusBar()->addWidget(LabelKeptAside, 1);
+    }
+    LabelKeptAside->setText(ToUnicode("The entries are being kept in " + kept + " until Kelvorn is restarted."));
 }

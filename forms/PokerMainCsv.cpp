@@ -81,6 +81,7 @@ void TFormRevivEvazirirMain::Exporttocsv1Click() {
 }
 
 void TFormRevivEvazirirMain::Importfromcsv1Click() {
+    RefuseChangeWhenReadOnly();
     QFileDialog dialog(this, QStringLiteral("Import from CSV"));
     PrepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -107,6 +108,12 @@ void TFormRevivEvazirirMain::Importfromcsv1Click() {
     TImportSummary summary(import, this);
     if (ShowModal(summary) != ModalResult::OK) return;
     // All accepted lines go in as one change.
-    import.Commit(Saver->StringGrid1, Saver->Data, summary.IncludeMatching(), /*allOrNothing=*/false,
-                  [this] { ApplyFilters(); });
+    try {
+        import.Commit(Saver->StringGrid1, Saver->Data, summary.IncludeMatching(), /*allOrNothing=*/false,
+                      [this] { ApplyFilters(); });
+    } catch (const Exception&) {
+        ShowKeptAside();
+        throw;
+    }
+    ShowKeptAside();
 }

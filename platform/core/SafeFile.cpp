@@ -58,15 +58,21 @@ std::string FolderOf(const std::string& path) {
 }
 
 void SyncFolder(const std::string& folder) {
-    if (!SyncEnabled()) return;
-    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) Fail(folder, "sync", errno);
-    if (fsync(dir) != 0) {
-        int err = errno;
-        close(dir);
-        Fail(folder, "sync", err);
+    int err = 0;
+    try {
+        FileFaultPoint("sync folder");
+    } catch (const EFileError& e) { // from a test's fault hook, as from a failing disk
+        err = e.ErrorCode() ? e.ErrorCode() : EIO;
     }
-    close(dir);
+    if (!err && SyncEnabled()) {
+        const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0) Fail(folder, "sync", errno);
+        if (fsync(dir) != 0) err = errno;
+        close(dir);
+    }
+    // EINVAL: the filesystem cannot sync a folder (some network, shared and FUSE folders). Its
+    // renames last as far as it lets them; there is nothing more to ask of it.
+    if (err && err != EINVAL) Fail(folder, "sync", err);
 }
 
 void SetWriteFaultAfter(std::optional<size_t> bytes) { WriteBudget() = bytes ? int64_t(*bytes) : -1; }
@@ -148,10 +154,14 @@ void SafeFileWriter::Prepare(std::string_view content) {
     Finish();
 }
 
-void SafeFileWriter::Commit() {
+void SafeFileWriter::PutInPlace() {
     FileFaultPoint("commit " + path_);
     if (rename(temp_.c_str(), path_.c_str()) != 0) Fail(path_, "replace", errno);
     temp_.clear();
+}
+
+void SafeFileWriter::Commit() {
+    PutInPlace();
     SyncFolder(FolderOf(path_));
 }
 

@@ -26,6 +26,8 @@ class SafeFileWriter {
     void Prepare(std::string_view content);
     // Renames the prepared file over the target, then syncs the folder.
     void Commit();
+    // Only the rename of Commit: the caller syncs the folder.
+    void PutInPlace();
     // After Finish: the temporary file stays where it is when the writer goes.
     void KeepTemporaryFile() { keepTemp_ = true; }
     const std::string& TemporaryPath() const { return temp_; }
@@ -43,7 +45,8 @@ class SafeFileWriter {
     std::string buffer_;
 };
 
-// Syncs a folder, so that the renames and removals in it last. Raises EFileError.
+// Syncs a folder, so that the renames and removals in it last. Raises EFileError; a filesystem
+// that cannot sync folders at all (EINVAL) counts as synced.
 void SyncFolder(const std::string& folder);
 // The folder part of a path ("." for a bare name).
 std::string FolderOf(const std::string& path);
@@ -84,7 +87,8 @@ void SetFileSyncForMeasurements(bool sync);
 bool FileSyncEnabled();
 
 // For tests: called at each named step of a save ("prepare <path>", "write <path>" before each
-// write to the file, "commit <path>", and the steps of a pair save); whatever it throws stops the
+// write to the file, "commit <path>", "sync folder" before each sync of a folder (an EFileError
+// thrown there is that sync's error), and the steps of a pair save); whatever it throws stops the
 // save there, as a failing disk would, and a hook that ends the process there is a crash at that step.
 void SetFileFaultHook(std::function<void(const std::string& step)> hook);
 void FileFaultPoint(const std::string& step);

@@ -142,6 +142,22 @@ TEST_F(DataFolderTest, AFailedCloseKeepsTheProgramOnItsFolder) {
     EXPECT_FALSE(Exists(b, "options.ini"));
 }
 
+// A lock that another machine took (a folder shared over the network): the message says whose it is
+// and how to free the folder, and the lock stays.
+TEST_F(DataFolderTest, AFolderLockedOnAnotherMachineIsRefusedSayingWhoseLockItIs) {
+    ASSERT_TRUE(QDir().mkpath(a));
+    QFile lock(QDir(a).filePath(FolderLock::FileName()));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("999999\nKelvorn\notherhost\n");
+    lock.close();
+    EXPECT_TRUE(Run(a, {}).empty());
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Kelvorn: Kelvorn is already open on the folder " +
+                                                       a.toStdString() +
+                                                       " (on otherhost, process 999999). If it is not, remove " +
+                                                       a.toStdString() + "/.kelvorn.lock."});
+    EXPECT_TRUE(Exists(a, ".kelvorn.lock"));
+}
+
 TEST_F(DataFolderTest, ASecondStartOnAFolderInUseShowsWhyAndWritesNothing) {
     ASSERT_TRUE(QDir().mkpath(a));
     std::optional<FolderLock> first(a);
