@@ -270,7 +270,8 @@ int RunCommand(const QStringList& arguments) {
         DataFiles files(path);
         if (!writable) {
             files.SetReadOnly();
-            if (line.command == QLatin1String("import")) throw CommandFailure(files.SaveBlockedReason());
+            if (line.command == QLatin1String("import") || line.command == QLatin1String("import-summaries"))
+                throw CommandFailure(files.SaveBlockedReason());
         }
         LoadFolder(files, master);
         int code = kDone;

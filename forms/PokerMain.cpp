@@ -123,7 +123,9 @@ TFormRevivEvazirirMain::TFormRevivEvazirirMain() {
         Guarded([&] { ImportWatchedSummaries(paths); });
     };
     // Once the start is over: what arrived in the watched folders while Kelvorn was closed.
-    QTimer::singleShot(0, this, [this] { SummaryWatcher->SetFolders(CurrentSummarySettings().folders); });
+    QTimer::singleShot(0, this, [this] {
+        if (!ReadOnly) SummaryWatcher->SetFolders(CurrentSummarySettings().folders);
+    });
 
     InitializeOnce(this);
     IncludeRemarks = false;
@@ -496,7 +498,8 @@ void TFormRevivEvazirirMain::SetReadOnly() {
     if (ReadOnly) return;
     ReadOnly = true;
     setWindowTitle(windowTitle() + kReadOnlyTitle);
-    for (QAction* a : {Addtournament1, Importfromcsv1, Modify1, Delete1})
+    // Watching summary folders imports too: nothing of it runs on a folder that cannot change.
+    for (QAction* a : {Addtournament1, Importfromcsv1, Importtournamentsummaries1, Watchsummaryfolders1, Modify1, Delete1})
         a->setEnabled(false);
 }
 

@@ -8,6 +8,7 @@
 #include <QStatusBar>
 
 void TFormRevivEvazirirMain::Importtournamentsummaries1Click() {
+    RefuseChangeWhenReadOnly();
     TFormImportSummaries sources(this);
     if (ShowModal(sources) != ModalResult::OK || sources.Sources().empty()) return;
     SummarySettings& settings = CurrentSummarySettings();
@@ -21,6 +22,7 @@ void TFormRevivEvazirirMain::Importtournamentsummaries1Click() {
 }
 
 void TFormRevivEvazirirMain::Watchsummaryfolders1Click() {
+    RefuseChangeWhenReadOnly();
     SummarySettings& settings = CurrentSummarySettings();
     TFormWatchFolders dialog(settings.folders, this);
     if (ShowModal(dialog) != ModalResult::OK) return;
@@ -29,6 +31,7 @@ void TFormRevivEvazirirMain::Watchsummaryfolders1Click() {
 }
 
 void TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::string>& paths) {
+    if (ReadOnly) return;
     SummaryImport import(Saver->StringGrid1, {CurrentSummarySettings().players, {}});
     for (const std::string& path : paths) {
         try {

@@ -44,6 +44,10 @@ if mount -t tmpfs -o size=4m tmpfs "$R" 2>/dev/null; then
     run "$KELVORN" import --data "$R" one.csv >out 2>err || code=$?
     [ "$code" -eq 2 ] && grep -q "The data folder $R is read-only" err ||
         fail "import into a read-only folder gave exit code $code: $(cat err)"
+    code=0
+    run "$KELVORN" import-summaries --data "$R" one.csv >out 2>err || code=$?
+    [ "$code" -eq 2 ] && grep -q "The data folder $R is read-only" err ||
+        fail "import-summaries into a read-only folder gave exit code $code: $(cat err)"
 
     launch_kelvorn "$WORK" '^Kelvorn - ro \(read-only\)$' env -u KELVORN_DATA HOME="$WORK/home" "$KELVORN" --data "$R"
     exit_kelvorn # no question about settings that cannot be written

@@ -50,6 +50,8 @@ TEST_F(ReadOnlyFolderTest, EveryEntryIsShownNoChangeIsMadeAndTheCloseWritesNothi
     EXPECT_TRUE(m->windowTitle().endsWith(QStringLiteral(" (read-only)"))) << m->windowTitle().toStdString();
     EXPECT_FALSE(m->Addtournament1->isEnabled());
     EXPECT_FALSE(m->Importfromcsv1->isEnabled());
+    EXPECT_FALSE(m->Importtournamentsummaries1->isEnabled());
+    EXPECT_FALSE(m->Watchsummaryfolders1->isEnabled());
     EXPECT_TRUE(m->Exporttocsv1->isEnabled());
     EXPECT_TRUE(m->Copystatistics1->isEnabled());
 
@@ -67,7 +69,8 @@ TEST_F(ReadOnlyFolderTest, EveryEntryIsShownNoChangeIsMadeAndTheCloseWritesNothi
                                 " is read-only: its entries are shown, but they cannot be changed.";
     for (auto command :
          {&TFormRevivEvazirirMain::Addtournament1Click, &TFormRevivEvazirirMain::Modify1Click,
-          &TFormRevivEvazirirMain::Delete1Click, &TFormRevivEvazirirMain::Importfromcsv1Click}) {
+          &TFormRevivEvazirirMain::Delete1Click, &TFormRevivEvazirirMain::Importfromcsv1Click,
+          &TFormRevivEvazirirMain::Importtournamentsummaries1Click, &TFormRevivEvazirirMain::Watchsummaryfolders1Click}) {
         messages.clear();
         Guarded([&] { (m->*command)(); });
         ASSERT_EQ(messages.size(), 1u);
