@@ -1,4 +1,5 @@
 #include "records/Csv.h"
+#include "platform/core/NamedFile.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Locale.h"
@@ -231,11 +232,7 @@ std::string CsvOf(const TStringGrid& table) {
 }
 
 void ExportCsv(const TStringGrid& table, const std::string& path) {
-    SafeFileWriter writer(path);
-    writer.Create();
-    WriteCsv(table, [&](std::string_view piece) { writer.Write(piece); });
-    writer.Finish();
-    writer.Commit();
+    WriteNamedFile(path, [&](const ByteSink& sink) { WriteCsv(table, sink); });
 }
 
 // --- Reading ---

@@ -16,7 +16,8 @@ std::string CsvOf(const TStringGrid& table);
 // Calls `sink` with the CSV in pieces of about a megabyte, so that a large table needs no second
 // copy of itself in memory.
 void WriteCsv(const TStringGrid& table, const std::function<void(std::string_view)>& sink);
-// Replaces `path` safely with the CSV of `table`. Raises Exception naming the file and the reason.
+// Writes the CSV of `table` into what `path` names (platform/core/NamedFile): a file is replaced
+// safely. Raises Exception naming the file and the reason.
 void ExportCsv(const TStringGrid& table, const std::string& path);
 
 struct CsvRefusal {
