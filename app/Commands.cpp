@@ -9,9 +9,11 @@
 #include "platform/core/IniFile.h"
 #include "records/Csv.h"
 #include "records/DataFiles.h"
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
-#include <iostream>
-#include <iterator>
+#include <unistd.h>
 
 namespace {
 enum ExitCode { kDone = 0, kRefused = 1, kFileError = 2 };
@@ -65,8 +67,16 @@ bool Parse(const QStringList& arguments, CommandLine& line) {
                 return false;
             }
             line.data = arguments[i];
+            if (line.data.isEmpty()) { // else the default folder would stand in for it unasked
+                Tell("The option --data needs a folder.");
+                return false;
+            }
         } else if (options && a.startsWith(QLatin1String("--data="))) {
             line.data = a.mid(7);
+            if (line.data.isEmpty()) {
+                Tell("The option --data needs a folder.");
+                return false;
+            }
         } else if (options && a == QLatin1String("--filtered") && line.command == QLatin1String("export")) {
             line.filtered = true;
         } else if (options && a == QLatin1String("--skip-matching") &&
@@ -87,6 +97,38 @@ bool Parse(const QStringList& arguments, CommandLine& line) {
         return false;
     }
     return true;
+}
+
+AnsiString PathText(const QString& path) {
+    return FromUnicode(path).value_or(path.toStdString());
+}
+
+// The data folder, which report and export never create: a mistyped name would give a report of
+// nothing. An import creates it, but only inside a folder that is there, and says so.
+QString CommandFolder(const CommandLine& line) {
+    const QString folder = DataFolderPath(line.data);
+    const QFileInfo info(folder);
+    if (info.isDir()) return folder;
+    if (line.command == QLatin1String("import") && !info.exists() && !info.isSymLink() &&
+        QFileInfo(info.absolutePath()).isDir()) {
+        if (!QDir().mkdir(folder)) throw CommandFailure("Cannot create the data folder " + PathText(folder) + ".");
+        Tell("Created the data folder " + PathText(folder) + ".");
+        return folder;
+    }
+    throw CommandFailure("There is no data folder " + PathText(folder) + ".");
+}
+
+// All of standard input. Raises CommandFailure when it cannot be read (closed, or a folder).
+std::string ReadStandardInput() {
+    std::string content;
+    char piece[1 << 16];
+    for (;;) {
+        const ssize_t n = read(STDIN_FILENO, piece, sizeof piece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw CommandFailure("Cannot read standard input: " + SystemErrorText(errno));
+        if (n == 0) return content;
+        content.append(piece, size_t(n));
+    }
 }
 
 // The folder's entries into `master`. A pair that does not belong together or cannot be read is
@@ -154,8 +196,7 @@ int Import(DataFiles& files, TStringGrid& master, const CommandLine& line) {
     CsvImport import;
     try {
         if (file == QLatin1String("-")) {
-            const std::string content(std::istreambuf_iterator<char>(std::cin), {});
-            ReadCsv(content, master, import);
+            ReadCsv(ReadStandardInput(), master, import);
         } else {
             ImportCsvFile(file.toStdString(), master, import);
         }
@@ -191,7 +232,7 @@ int RunCommand(const QStringList& arguments) {
     }
     TStringGrid master(kColumnCount, 2);
     try {
-        const QString folder = ResolveDataFolder(line.data);
+        const QString folder = CommandFolder(line);
         const FolderLock lock(folder); // the same lock as the program's: held until the command ends
         const std::string path = folder.toStdString();
         DataFiles files(path);

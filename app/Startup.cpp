@@ -72,8 +72,11 @@ const char kHelp[] = "Usage: kelvorn [--data DIR]\n"
                      "                   nothing is imported; --skip-matching: leave out the\n"
                      "                   entries that are there already\n"
                      "\n"
-                     "Exit codes: 0 done, 1 refused input, 2 a file that cannot be read or written,\n"
-                     "or a command line that cannot be understood.\n";
+                     "report and export need a data folder that is there; import creates one inside\n"
+                     "a folder that is there.\n"
+                     "\n"
+                     "Exit codes: 0 done, 1 refused input, 2 a file or folder that cannot be read or\n"
+                     "written, a command line that cannot be understood, or a start that fails.\n";
 
 // The icon of the window and of the task bar; the installed theme's when the program carries none.
 QIcon AppIcon() {
@@ -174,7 +177,7 @@ int RunWindows(const QString& dataOption) {
         } catch (const Exception& e) {
             ShowErrorBox(e.Message());
             DestroyForms();
-            return 0;
+            return 2;
         }
         if (!signalsHandled) { // the close reaches whichever main window is open then
             CloseOnSignals([] { FormRevivEvazirirMain->CloseWithoutQuestions(); });

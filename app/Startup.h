@@ -13,7 +13,8 @@ void DestroyForms();
 
 // The windows on the data folder named by `dataOption` (--data; empty when not given), until the
 // main window closes; again on another folder each time File > "Open data folder..." picks one.
-// Needs the application object. Returns the exit code, 0 in every case it handles.
+// Needs the application object. Returns the exit code: 0, or 2 when the start fails (the folder
+// cannot be created or entered, or another Kelvorn holds it).
 int RunWindows(const QString& dataOption);
 
 // What the command line asks for. Options: --help, --version, --data DIR. When the first word that is

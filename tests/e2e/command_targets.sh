@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# What the commands write into: an export reaches the file behind a link, a FIFO and a device as a
-# shell's redirect would, and refuses a folder (exit 2) leaving it as it was.
+# Where the commands read and write: an export reaches the file behind a link, a FIFO and a device as a
+# shell's redirect would, and refuses a folder (exit 2); report and export never create a data folder,
+# import only inside a folder that is there; standard input that cannot be read gives exit 2.
 KELVORN="$1"
 source "$(dirname "$0")/lib.bash"
 
@@ -48,6 +49,42 @@ mkdir folder
 expect_code 2 export --data "$D" folder
 grep -q "folder" err || fail "the refusal names nothing: $(cat err)"
 [ -d folder ] && [ -z "$(ls -A folder)" ] || fail "the folder was changed"
+passed=$((passed + 1))
+
+# report and export never create a data folder; a folder that is not there is refused.
+for args in "report --data $WORK/typo/sub" "export --data $WORK/typo -" "report --data=$WORK/in.csv"; do
+    # shellcheck disable=SC2086  # the words of a case are its arguments
+    expect_code 2 $args
+    grep -q "^There is no data folder $WORK/[a-z.]*\(/sub\)\?\.$" err || fail "$args: $(cat err)"
+done
+expect_code 2 report # ~/Kelvorn, not there either
+grep -qF "There is no data folder $WORK/home/Kelvorn." err || fail "the default folder: $(cat err)"
+expect_code 2 report --data ""
+expect_code 2 export --data= -
+[ ! -e "$WORK/typo" ] && [ ! -e "$WORK/home/Kelvorn" ] || fail "a data folder was made"
+passed=$((passed + 1))
+
+# import makes the folder, but only inside one that is there, and says so.
+expect_code 0 import --data "$WORK/new" in.csv
+grep -qF "Created the data folder $WORK/new." err || fail "the new folder was not told: $(cat err)"
+[ -s "$WORK/new/dados.kvr" ] || fail "nothing was imported into the new folder"
+expect_code 2 import --data "$WORK/none/sub" in.csv
+[ ! -e "$WORK/none" ] || fail "a folder was made with its parent"
+passed=$((passed + 1))
+
+# Standard input that cannot be read is an error, and nothing changes.
+cp "$D/dados.kvr" kvr.before
+for input in closed folder; do
+    code=0
+    if [ "$input" = closed ]; then
+        run import --data "$D" - <&- >out 2>err || code=$?
+    else
+        run import --data "$D" - <"$WORK" >out 2>err || code=$?
+    fi
+    [ "$code" -eq 2 ] || fail "import - with standard input $input gave $code: $(cat err)"
+    grep -q "standard input" err || fail "import - with standard input $input: $(cat err)"
+done
+cmp -s kvr.before "$D/dados.kvr" || fail "a failed import changed the files"
 passed=$((passed + 1))
 
 echo "command_targets: $passed passed, 0 failed"
