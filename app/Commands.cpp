@@ -132,12 +132,22 @@ std::string ReadStandardInput() {
 }
 
 // The folder's entries into `master`. A pair that does not belong together or cannot be read is
-// refused in the words of the program's start, and nothing is written.
-void LoadFolder(DataFiles& files, TStringGrid& master) {
+// refused in the words of the program's start, and nothing is written. A pair with records beyond
+// its lines is loaded as the window loads it, with the window's warning; an import, which saves,
+// first keeps copies of the files as the window does.
+void LoadFolder(DataFiles& files, TStringGrid& master, bool willSave) {
     WriteTitles(master);
     files.SetKeepCopies(false);
-    const AnsiString notice = files.LoadData(master);
-    if (!notice.empty()) throw CommandFailure(notice);
+    AnsiString notice = files.LoadData(master);
+    if (notice.empty()) return;
+    if (!files.SurplusRecords()) throw CommandFailure(notice);
+    if (willSave) { // again, now keeping the copies
+        ReleaseEntries(master);
+        files = DataFiles(files.Folder());
+        notice = files.LoadData(master);
+        if (!files.SurplusRecords()) throw CommandFailure(notice);
+    }
+    Tell(notice);
 }
 
 // The view that the saved filters show, as the main window builds it at its start.
@@ -236,7 +246,7 @@ int RunCommand(const QStringList& arguments) {
         const FolderLock lock(folder); // the same lock as the program's: held until the command ends
         const std::string path = folder.toStdString();
         DataFiles files(path);
-        LoadFolder(files, master);
+        LoadFolder(files, master, line.command == QLatin1String("import"));
         int code = kDone;
         if (line.command == QLatin1String("report")) code = Report(path, master);
         if (line.command == QLatin1String("export")) code = Export(path, master, line);

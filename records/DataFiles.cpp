@@ -208,6 +208,7 @@ AnsiString DataFiles::LoadData(TStringGrid& master) {
     FileReader textFile, binaryFile;
     bool hasText = false, hasBinary = false;
     std::string unreadable;
+    surplus_ = false;
     try {
         RecoverFolder();
         textStamp_ = StampOf(textPath);
@@ -264,9 +265,11 @@ AnsiString DataFiles::LoadData(TStringGrid& master) {
         return RefuseUnreadable(e.Message());
     }
     if (problem.empty()) return {};
-    if (!keepCopies_) { // nothing may be written: refuse the folder as it is
-        ReleaseEntries(master);
+    surplus_ = surplus;
+    if (!keepCopies_) { // nothing may be written: the entries that belong together or none
         blocked_ = problem;
+        if (surplus) return problem + " The files are left as they are.";
+        ReleaseEntries(master);
         return problem + " No entries were loaded, and the files are left as they are.";
     }
     if (!surplus) ReleaseEntries(master);

@@ -10,6 +10,7 @@ class DataFiles {
   public:
     explicit DataFiles(std::string folder = ".");
 
+    const std::string& Folder() const { return folder_; }
     std::string TextPath() const { return folder_ + "/dados.kvr"; }
     std::string BinaryPath() const { return folder_ + "/dados.kvb"; }
 
@@ -34,8 +35,12 @@ class DataFiles {
     void SaveData(const TStringGrid& master);
 
     // With false, files that do not belong together are only reported: no copies are kept, nothing
-    // is written, and saving is refused (for the command line, which must change nothing then).
+    // is written, and saving is refused (for the command line, which must change nothing then). The
+    // entries of a pair with records beyond its lines are loaded all the same.
     void SetKeepCopies(bool keep) { keepCopies_ = keep; }
+
+    // Whether the last LoadData found records beyond the lines (and loaded the entries).
+    bool SurplusRecords() const { return surplus_; }
 
     // Why saving is refused, or empty.
     const AnsiString& SaveBlockedReason() const { return blocked_; }
@@ -51,6 +56,7 @@ class DataFiles {
     std::string folder_;
     AnsiString blocked_;
     bool keepCopies_ = true;
+    bool surplus_ = false;
     // The pair as this program last loaded or saved it.
     FileStamp textStamp_, binaryStamp_;
     bool stamped_ = false; // false until the pair was loaded or saved: nothing to compare with

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Where the commands read and write: an export reaches the file behind a link, a FIFO and a device as a
 # shell's redirect would, and refuses a folder (exit 2); report and export never create a data folder,
-# import only inside a folder that is there; standard input that cannot be read gives exit 2.
+# import only inside a folder that is there; standard input that cannot be read gives exit 2; a pair
+# with records beyond its lines is loaded as the window loads it.
 KELVORN="$1"
 source "$(dirname "$0")/lib.bash"
 
@@ -85,6 +86,32 @@ for input in closed folder; do
     grep -q "standard input" err || fail "import - with standard input $input: $(cat err)"
 done
 cmp -s kvr.before "$D/dados.kvr" || fail "a failed import changed the files"
+passed=$((passed + 1))
+
+# A pair with records beyond its lines: the commands load it as the window does and give its warning;
+# report and export write nothing, import keeps the copies before it saves.
+S="$WORK/surplus"
+mkdir "$S"
+printf '%s\r\n' '3/5/2024|Sit and Go|10 + 1 US$|9|3|1|45.5 US$|75 mins||' >"$S/dados.kvr"
+head -c 64 "$D/dados.kvb" >"$S/dados.kvb"
+head -c 64 /dev/zero >>"$S/dados.kvb"
+cp "$S/dados.kvb" kvb.surplus
+warning="dados.kvb holds the numbers of 2 entries, but dados.kvr lists only 1 entry: the numbers after the last entry were not loaded."
+expect_code 0 report --data "$S"
+grep -qF "$warning" err || fail "report gave no warning: $(cat err)"
+grep -q '^Games played: 1$' out || fail "report: $(cat out)"
+expect_code 0 export --data "$S" -
+cmp -s out in.csv || fail "export: $(cat out)"
+grep -qF "$warning" err || fail "export gave no warning: $(cat err)"
+[ "$(ls "$S")" = "$(printf 'dados.kvb\ndados.kvr')" ] || fail "report or export wrote files: $(ls "$S")"
+printf '%s\r\n' 'date,type,buyin,rake,currency,entrants,places_paid,place,prize,minutes,remark' \
+    '2024-03-06,MTT,5,0.5,US$,180,27,3,120,240,' >more.csv
+expect_code 0 import --data "$S" more.csv
+grep -qF "$warning" err || fail "import gave no warning: $(cat err)"
+copy=$(ls "$S" | grep '^dados\.kvb\.not-loaded-') || fail "import kept no copy: $(ls "$S")"
+cmp -s "$S/$copy" kvb.surplus || fail "the copy differs from the file found"
+[ "$(stat -c %s "$S/dados.kvb")" -eq 128 ] && [ "$(grep -c . "$S/dados.kvr")" -eq 2 ] ||
+    fail "the import did not save the loaded entry and the new one"
 passed=$((passed + 1))
 
 echo "command_targets: $passed passed, 0 failed"
