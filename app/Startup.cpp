@@ -162,11 +162,21 @@ void DestroyForms() {
     ResetInitializeOnce();
 }
 
+static void CloseFromOutside() {
+    // Once the settings are read, the close writes them, also while the start-up's warning is shown.
+    // Before that there is nothing to keep: the start ends.
+    if (FormRevivEvazirirMain && IsInitialized()) FormRevivEvazirirMain->CloseWithoutQuestions();
+    // Before the message loop runs, quit() does nothing: a message shown during the start (its own
+    // event loop) is ended here.
+    QCoreApplication::exit(0);
+}
+
 int RunWindows(const QString& dataOption) {
     QString folder;
     std::unique_ptr<FolderLock> lock;
     std::optional<NextFolder> next;
-    bool signalsHandled = false;
+    // Before the first window or message; the close reaches whichever main window is open then.
+    CloseOnSignals(CloseFromOutside);
     for (;;) {
         try {
             if (folder.isEmpty()) folder = ResolveDataFolder(dataOption);
@@ -179,9 +189,10 @@ int RunWindows(const QString& dataOption) {
             DestroyForms();
             return 2;
         }
-        if (!signalsHandled) { // the close reaches whichever main window is open then
-            CloseOnSignals([] { FormRevivEvazirirMain->CloseWithoutQuestions(); });
-            signalsHandled = true;
+        // Closed already, from outside, while the start-up's warning was shown.
+        if (!FormRevivEvazirirMain->isVisible()) {
+            DestroyForms();
+            return 0;
         }
         next.reset();
         QObject::connect(
