@@ -9,6 +9,7 @@
 #include "forms/Backer.h"
 #include "forms/Initialize.h"
 #include "forms/PokerMain.h"
+#include "forms/Settings.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FolderLock.h"
 #include "platform/core/Locale.h"
@@ -171,12 +172,21 @@ static void CloseFromOutside() {
     QCoreApplication::exit(0);
 }
 
+void SaveForSession() {
+    if (!FormRevivEvazirirMain || !IsInitialized()) return;
+    try {
+        WriteSettings();
+    } catch (const Exception&) { // nobody to tell: the close, later, says it
+    }
+}
+
 int RunWindows(const QString& dataOption) {
     QString folder;
     std::unique_ptr<FolderLock> lock;
     std::optional<NextFolder> next;
     // Before the first window or message; the close reaches whichever main window is open then.
     CloseOnSignals(CloseFromOutside);
+    SaveOnSessionRequests(SaveForSession);
     for (;;) {
         try {
             if (folder.isEmpty()) folder = ResolveDataFolder(dataOption);

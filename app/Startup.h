@@ -17,6 +17,10 @@ void DestroyForms();
 // cannot be created or entered, or another Kelvorn holds it).
 int RunWindows(const QString& dataOption);
 
+// What the desktop session's request to save does: the settings are written (a failure is not told:
+// nobody may be there), and the windows stay open.
+void SaveForSession();
+
 // What the command line asks for. Options: --help, --version, --data DIR. When the first word that is
 // no option is a command's name, the command gets everything from its name on, with a --data given
 // before the name put after it.

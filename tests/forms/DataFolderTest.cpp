@@ -151,6 +151,27 @@ TEST_F(DataFolderTest, ASecondStartOnAFolderInUseShowsWhyAndWritesNothing) {
                                                        a.toStdString() + "."});
     EXPECT_EQ(QDir(a).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
+// A logout asks the program to save what it keeps; it may still be cancelled, so the windows stay.
+TEST_F(DataFolderTest, TheSessionsRequestToSaveWritesTheSettingsAndKeepsTheWindowsOpen) {
+    Run(a, {[&] {
+        FormRevivEvazirirMain->EditBuyIn1->SetText("12");
+        SaveForSession();
+        EXPECT_TRUE(FormRevivEvazirirMain->isVisible());
+        QFile ini(QDir(a).filePath(QStringLiteral("options.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(ini.readAll().contains("buyin_value=12\r\n"));
+        EXPECT_TRUE(Exists(a, "types2.txt"));
+
+        // A value that does not convert is not told then (nobody may be there); the close tells it.
+        FormRevivEvazirirMain->EditBuyIn1->SetText("");
+        SaveForSession();
+        EXPECT_TRUE(messages.empty());
+        EXPECT_TRUE(FormRevivEvazirirMain->isVisible());
+        FormRevivEvazirirMain->EditBuyIn1->SetText("10");
+        FormRevivEvazirirMain->Exit1->trigger();
+    }});
+    EXPECT_TRUE(messages.empty()) << MessageTexts().front();
+}
 } // namespace
 
 #include "DataFolderTest.moc"
