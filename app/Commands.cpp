@@ -215,15 +215,14 @@ int Import(DataFiles& files, TStringGrid& master, const CommandLine& line) {
     }
     const bool includeMatching = !line.skipMatching;
     Tell(import.Summary(includeMatching));
+    try {
+        import.Commit(master, files, includeMatching, /*allOrNothing=*/true);
+    } catch (const Exception& e) {
+        throw CommandFailure(e.Message());
+    }
     if (!import.Refused().empty()) {
         Tell("Nothing was imported.");
         return kRefused;
-    }
-    if (import.AddTo(master, includeMatching) == 0) return kDone;
-    try {
-        files.SaveData(master);
-    } catch (const Exception& e) {
-        throw CommandFailure(e.Message());
     }
     return kDone;
 }

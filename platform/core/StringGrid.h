@@ -76,7 +76,7 @@ class TStringGrid {
 
     mutable RowPool pool_; // the rows' texts
     int colCount_;
-    std::vector<Row, RowArrayAllocator<Row>> rows_;
+    std::vector<Row> rows_;
     std::unordered_map<int64_t, void*> otherObjects_; // objects of columns other than 0: rare
     Observer* observer_ = nullptr;
     int updating_ = 0;
