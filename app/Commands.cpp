@@ -111,7 +111,8 @@ QString CommandFolder(const CommandLine& line) {
     if (info.isDir()) return folder;
     if (line.command == QLatin1String("import") && !info.exists() && !info.isSymLink() &&
         QFileInfo(info.absolutePath()).isDir()) {
-        if (!QDir().mkdir(folder)) throw CommandFailure("Cannot create the data folder " + PathText(folder) + ".");
+        if (!QDir().mkdir(folder))
+            throw CommandFailure("Cannot create the data folder " + PathText(folder) + ".");
         Tell("Created the data folder " + PathText(folder) + ".");
         return folder;
     }

@@ -68,7 +68,8 @@ class PipeSignalBlocked {
     bool pendingBefore_ = false;
 };
 
-void WriteStraightInto(const std::string& target, bool socket, const std::function<void(const ByteSink&)>& produce) {
+void WriteStraightInto(const std::string& target, bool socket,
+                       const std::function<void(const ByteSink&)>& produce) {
     int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0 && errno == ENXIO && socket) fd = ConnectSocket(target);
     if (fd < 0) Fail(target, "write to", errno);

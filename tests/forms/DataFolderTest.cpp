@@ -29,7 +29,8 @@ class DataFolderTest : public FormsTest {
 
     // Runs the windows on `dataOption`. Each time a main window is up, the next step acts on it and
     // ends it: it closes it or picks another folder. Returns the folders the windows stood in.
-    std::vector<QString> Run(const QString& dataOption, std::deque<std::function<void()>> steps, int code = 0) {
+    std::vector<QString> Run(const QString& dataOption, std::deque<std::function<void()>> steps,
+                             int code = 0) {
         std::vector<QString> sessions;
         QTimer timer;
         timer.setInterval(5);

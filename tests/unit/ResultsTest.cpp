@@ -566,7 +566,8 @@ TEST_F(ResultsTest, AllTabsAtOnceMatchEachTab) {
 // An amount that is no number counts as 0 in every figure, as in the statistics panel; the entry still
 // counts. So each tab reads as for the same entries with those amounts at 0, and shows no "nan".
 TEST_F(ResultsTest, AmountsThatAreNoNumberCountAsZeroAndTheEntriesStillCount) {
-    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
     std::vector<Entry> damaged = kMixed, zeroed = kMixed;
     damaged[0].prize = nan;
     zeroed[0].prize = 0;
@@ -581,7 +582,8 @@ TEST_F(ResultsTest, AmountsThatAreNoNumberCountAsZeroAndTheEntriesStillCount) {
     View withDamage(damaged), withZeros(zeroed);
 
     for (Grouping grouping : {Grouping::Type, Grouping::Month}) {
-        const Results got = ComputeResults(withDamage.table, grouping), want = ComputeResults(withZeros.table, grouping);
+        const Results got = ComputeResults(withDamage.table, grouping),
+                      want = ComputeResults(withZeros.table, grouping);
         const AnsiString breakdown = BreakdownCopyText(got.breakdown.rows, '.');
         EXPECT_EQ(breakdown, BreakdownCopyText(want.breakdown.rows, '.'));
         const AnsiString confidence = ConfidenceCopyText(got.confidence, '.');
