@@ -9,6 +9,7 @@
 #include "platform/core/IniFile.h"
 #include "records/Csv.h"
 #include "records/DataFiles.h"
+#include "records/SummaryImport.h"
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
@@ -21,6 +22,7 @@ enum ExitCode { kDone = 0, kRefused = 1, kFileError = 2 };
 const char* const kUsage = "Usage: kelvorn report [--data DIR]\n"
                            "       kelvorn export [--data DIR] [--filtered] FILE\n"
                            "       kelvorn import [--data DIR] [--skip-matching] FILE\n"
+                           "       kelvorn import-summaries [--data DIR] [--player NAME]... [--type TEXT] PATH...\n"
                            "FILE \"-\" stands for standard output (export) or standard input (import).\n";
 
 // A file that cannot be read or written, or a folder that cannot be used: exit code 2.
@@ -51,6 +53,9 @@ struct CommandLine {
     QString data;
     bool filtered = false, skipMatching = false;
     QStringList files;
+    QStringList players; // import-summaries: the player's screen names
+    QString type;        // import-summaries: one type for every entry
+    bool typeGiven = false;
 };
 
 // Returns false, having said why, for arguments the command does not take.
@@ -82,6 +87,25 @@ bool Parse(const QStringList& arguments, CommandLine& line) {
         } else if (options && a == QLatin1String("--skip-matching") &&
                    line.command == QLatin1String("import")) {
             line.skipMatching = true;
+        } else if (options && line.command == QLatin1String("import-summaries") &&
+                   (a == QLatin1String("--player") || a == QLatin1String("--type") ||
+                    a.startsWith(QLatin1String("--player=")) || a.startsWith(QLatin1String("--type=")))) {
+            const bool player = a.startsWith(QLatin1String("--player"));
+            QString value;
+            if (a.contains(QLatin1Char('='))) {
+                value = a.section(QLatin1Char('='), 1);
+            } else if (++i == arguments.size()) {
+                Tell(player ? "The option --player needs a name." : "The option --type needs a text.");
+                return false;
+            } else {
+                value = arguments[i];
+            }
+            if (player) {
+                line.players << value;
+            } else {
+                line.type = value;
+                line.typeGiven = true;
+            }
         } else if (options && a.startsWith(QLatin1Char('-')) && a != QLatin1String("-")) {
             Tell("kelvorn " + line.command.toStdString() + " does not take the option " + a.toStdString() +
                  ".");
@@ -89,6 +113,17 @@ bool Parse(const QStringList& arguments, CommandLine& line) {
         } else {
             line.files << a;
         }
+    }
+    if (line.command == QLatin1String("import-summaries")) {
+        if (line.files.isEmpty()) {
+            Tell("kelvorn import-summaries needs at least one PATH.");
+            return false;
+        }
+        if (line.typeGiven && Trim(FromUnicode(line.type).value_or("")).empty()) {
+            Tell("The option --type needs a text that Kelvorn can store.");
+            return false;
+        }
+        return true;
     }
     const qsizetype wanted = line.command == QLatin1String("report") ? 0 : 1;
     if (line.files.size() != wanted) {
@@ -103,13 +138,18 @@ AnsiString PathText(const QString& path) {
     return FromUnicode(path).value_or(path.toStdString());
 }
 
+// Whether the command adds entries and saves them.
+bool Saves(const CommandLine& line) {
+    return line.command == QLatin1String("import") || line.command == QLatin1String("import-summaries");
+}
+
 // The data folder, which report and export never create: a mistyped name would give a report of
 // nothing. An import creates it, but only inside a folder that is there, and says so.
 QString CommandFolder(const CommandLine& line) {
     const QString folder = DataFolderPath(line.data);
     const QFileInfo info(folder);
     if (info.isDir()) return folder;
-    if (line.command == QLatin1String("import") && !info.exists() && !info.isSymLink() &&
+    if (Saves(line) && !info.exists() && !info.isSymLink() &&
         QFileInfo(info.absolutePath()).isDir()) {
         if (!QDir().mkdir(folder))
             throw CommandFailure("Cannot create the data folder " + PathText(folder) + ".");
@@ -227,11 +267,43 @@ int Import(DataFiles& files, TStringGrid& master, const CommandLine& line) {
     }
     return kDone;
 }
+// Every summary under the paths, checked first: a file refused, and nothing is imported.
+int ImportSummaries(DataFiles& files, TStringGrid& master, const CommandLine& line) {
+    SummaryImportOptions options;
+    for (const QString& name : line.players) {
+        const std::string utf8 = name.toStdString();
+        options.players.ggpoker.push_back(utf8);
+        options.players.pokerstars.push_back(utf8);
+        options.players.winamax.push_back(utf8);
+    }
+    if (line.typeGiven) options.type = *FromUnicode(line.type);
+    SummaryImport import(master, std::move(options));
+    std::vector<std::string> paths;
+    for (const QString& path : line.files) paths.push_back(path.toStdString());
+    try {
+        import.Read(paths);
+    } catch (const Exception& e) {
+        throw CommandFailure(e.Message());
+    }
+    // Entries that match one already here are left out: the same tournament, however it came in.
+    const bool includeMatching = false;
+    Tell(import.Summary(includeMatching));
+    if (!import.Refused().empty()) {
+        Tell("Nothing was imported.");
+        return kRefused;
+    }
+    try {
+        import.Commit(master, files, includeMatching, true);
+    } catch (const Exception& e) {
+        throw CommandFailure(e.Message());
+    }
+    return kDone;
+}
 } // namespace
 
 bool IsCommandName(const QString& word) {
     return word == QLatin1String("report") || word == QLatin1String("export") ||
-           word == QLatin1String("import");
+           word == QLatin1String("import") || word == QLatin1String("import-summaries");
 }
 
 int RunCommand(const QStringList& arguments) {
@@ -246,11 +318,12 @@ int RunCommand(const QStringList& arguments) {
         const FolderLock lock(folder); // the same lock as the program's: held until the command ends
         const std::string path = folder.toStdString();
         DataFiles files(path);
-        LoadFolder(files, master, line.command == QLatin1String("import"));
+        LoadFolder(files, master, Saves(line));
         int code = kDone;
         if (line.command == QLatin1String("report")) code = Report(path, master);
         if (line.command == QLatin1String("export")) code = Export(path, master, line);
         if (line.command == QLatin1String("import")) code = Import(files, master, line);
+        if (line.command == QLatin1String("import-summaries")) code = ImportSummaries(files, master, line);
         ReleaseEntries(master);
         return code;
     } catch (const Exception& e) {

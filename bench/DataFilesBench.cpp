@@ -8,6 +8,8 @@
 // a save. LoadData fills a table in memory fresh from the system, as at start-up, where the
 // page faults of the table's ~200 MB at a million entries are a large part of the cost; the
 // WarmHeap variant reuses memory that an earlier load left to malloc, leaving the parse alone.
+// Two more take their jobs in turn beside the plainest work on the same bytes: SaveData beside
+// writing and fsyncing both files, LoadData beside reading both files.
 #include "records/DataFiles.h"
 #include "platform/core/SafeFile.h"
 #include <QDir>

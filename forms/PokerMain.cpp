@@ -6,6 +6,8 @@
 #include "forms/Initialize.h"
 #include "forms/Results.h"
 #include "forms/Settings.h"
+#include "forms/ImportSummaries.h"
+#include "forms/SummaryWatcher.h"
 #include "platform/core/Locale.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
@@ -23,10 +25,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 TFormRevivEvazirirMain* FormRevivEvazirirMain = nullptr;
+
+const QString kNoTournamentsText = QStringLiteral(
+    "No tournaments yet. Add one with Ctrl+A, or read your poker sites' tournament summaries with "
+    "File > Import tournament summaries...");
 
 namespace {
 constexpr int kMinWidth = 640, kMinHeight = 480;
@@ -108,6 +116,13 @@ TFormRevivEvazirirMain::TFormRevivEvazirirMain() {
         QRect area = screen->availableGeometry();
         move(area.center() - QPoint(316, 236));
     }
+
+    SummaryWatcher = new TSummaryWatcher(this);
+    SummaryWatcher->OnReady = [this](const std::vector<std::string>& paths) {
+        Guarded([&] { ImportWatchedSummaries(paths); });
+    };
+    // Once the start is over: what arrived in the watched folders while Kelvorn was closed.
+    QTimer::singleShot(0, this, [this] { SummaryWatcher->SetFolders(CurrentSummarySettings().folders); });
 
     InitializeOnce(this);
     IncludeRemarks = false;
@@ -266,6 +281,8 @@ void TFormRevivEvazirirMain::BuildMenus() {
     Addtournament1->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
     Exporttocsv1 = File1->addAction(QStringLiteral("E&xport to CSV..."));
     Importfromcsv1 = File1->addAction(QStringLiteral("&Import from CSV..."));
+    Importtournamentsummaries1 = File1->addAction(QStringLiteral("Import &tournament summaries..."));
+    Watchsummaryfolders1 = File1->addAction(QStringLiteral("&Watch summary folders..."));
     N1 = File1->addSeparator();
     OpenDataFolder1 = File1->addAction(QStringLiteral("&Open data folder..."));
     ShowDataFolder1 = File1->addAction(QStringLiteral("Show data folder"));
@@ -301,6 +318,8 @@ void TFormRevivEvazirirMain::BuildMenus() {
     bind(Addtournament1, &TFormRevivEvazirirMain::Addtournament1Click);
     bind(Exporttocsv1, &TFormRevivEvazirirMain::Exporttocsv1Click);
     bind(Importfromcsv1, &TFormRevivEvazirirMain::Importfromcsv1Click);
+    bind(Importtournamentsummaries1, &TFormRevivEvazirirMain::Importtournamentsummaries1Click);
+    bind(Watchsummaryfolders1, &TFormRevivEvazirirMain::Watchsummaryfolders1Click);
     bind(Exit1, &TFormRevivEvazirirMain::Exit1Click);
     bind(Copystatistics1, &TFormRevivEvazirirMain::Copystatistics1Click);
     bind(Copyalldata1, &TFormRevivEvazirirMain::Copyalldata1Click);
@@ -332,6 +351,8 @@ FilterValues TFormRevivEvazirirMain::CurrentFilters() const {
 
 void TFormRevivEvazirirMain::ApplyFilters() {
     ::ApplyFilters(Saver->StringGrid1, ViewTable, CurrentFilters());
+    // Where to begin, while there is no entry at all (not while the filters hide them all).
+    StringGrid1->SetEmptyText(Saver->StringGrid1.RowCount() > 2 ? QString() : kNoTournamentsText);
     UpdateStatistics();
     const AnsiString mixed = MixedCurrenciesText(ViewTable);
     LabelMixedCurrencies->SetCaption(mixed);

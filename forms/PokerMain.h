@@ -12,6 +12,7 @@
 #include <optional>
 
 class QAction;
+class TSummaryWatcher;
 class QGroupBox;
 class QMenu;
 class QMenuBar;
@@ -65,6 +66,7 @@ class TFormRevivEvazirirMain : public QMainWindow {
     QMenu *File1, *Edit1, *View1, *Help1;
     QAction *Addtournament1, *N1, *Exit1, *Copystatistics1, *Copyalldata1, *Copyalldataandremarks1, *About1;
     QAction *Exporttocsv1, *Importfromcsv1;
+    QAction *Importtournamentsummaries1, *Watchsummaryfolders1;
     QAction *OpenDataFolder1, *ShowDataFolder1, *N2; // the data folder's items, before Exit
     QAction* Results1;
     // Under the panel while the view mixes currencies, hidden otherwise.
@@ -103,6 +105,8 @@ class TFormRevivEvazirirMain : public QMainWindow {
     void Addtournament1Click();
     void Exporttocsv1Click();
     void Importfromcsv1Click();
+    void Importtournamentsummaries1Click();
+    void Watchsummaryfolders1Click();
     void Modify1Click();
     void Delete1Click();
     void Exit1Click();
@@ -118,6 +122,14 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // The view row that modify and delete act on: the entry the context menu was opened on, at the row
     // where the view shows it now, or 0 when the view no longer shows it.
     int PopupEntryRow() const;
+
+    // The watched summary folders, and the import of what arrives in them: no dialog, a line in the
+    // status bar.
+    TSummaryWatcher* SummaryWatcher;
+    void ImportWatchedSummaries(const std::vector<std::string>& paths);
+    // The status bar's line (the bar appears with its first line).
+    void ShowStatus(const QString& text);
+    QString StatusText() const;
 
     // The close sequence for a program ended from outside (a signal, the end of the session): no box,
     // no question; whatever could not be written stays unwritten, and the program ends.
@@ -153,3 +165,6 @@ class TFormRevivEvazirirMain : public QMainWindow {
 };
 
 extern TFormRevivEvazirirMain* FormRevivEvazirirMain;
+
+// The grid's line while there is no entry.
+extern const QString kNoTournamentsText;

@@ -3,12 +3,14 @@
 #include "forms/Adder.h"
 #include "forms/AdderCur.h"
 #include "forms/PokerMain.h"
+#include "forms/ImportSummaries.h"
 #include "forms/Results.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/WindowFrame.h"
 #include "records/ListFiles.h"
 #include "records/Settings.h"
+#include "records/SummarySettings.h"
 #include <vector>
 
 namespace {
@@ -96,6 +98,7 @@ void ReadSettings() {
     ShowSettings(LoadSettings(ini));
     PlaceMainWindow(ini);
     ReadResultsWindowSettings(ini);
+    CurrentSummarySettings() = ReadSummarySettings(ini);
 
     ReadList(kTypesFile, FormAdder->Memo1);
     ReadList(kCurrenciesFile, FormAddCurrencyStrings->Memo1);
@@ -112,6 +115,7 @@ void WriteSettings() {
     TIniFile ini = OpenSettingsForWriting();
     StoreSettings(ini, GatheredSettings(), [&ini] {
         WriteResultsWindowSettings(ini); // after the main window's place, before the lists
+        WriteSummarySettings(ini, CurrentSummarySettings());
         WriteListFile(kTypesFile, FormAdder->Memo1->Text());
         WriteListFile(kCurrenciesFile, FormAddCurrencyStrings->Memo1->Text());
     });

@@ -1,12 +1,11 @@
 // Reading CSV: records split into fields a window of the file at a time, each record's fields turned
 // into an entry input for the import core.
-#include "records/Csv.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Exception.h"
 #include "platform/core/SafeFile.h"
+#include "records/Csv.h"
 #include <QDate>
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -117,7 +116,7 @@ class CsvRecords {
     const std::vector<std::string_view>& Fields() const { return fields_; }
     // What is wrong with the record's quotes, or empty.
     const AnsiString& Error() const { return error_; }
-    int64_t Line() const { return recordLine_; } // where the record starts, from 1
+    int64_t Line() const { return recordLine_; }   // where the record starts, from 1
     size_t Done() const { return offset_ + pos_; } // bytes read up to the end of the record
 
   private:
@@ -218,7 +217,19 @@ class CsvRecords {
 
 // --- Fields into an entry input ---
 
-enum CsvColumn { CDate, CType, CBuyIn, CRake, CCurrency, CEntrants, CPlacesPaid, CPlace, CPrize, CMinutes, CRemark };
+enum CsvColumn {
+    CDate,
+    CType,
+    CBuyIn,
+    CRake,
+    CCurrency,
+    CEntrants,
+    CPlacesPaid,
+    CPlace,
+    CPrize,
+    CMinutes,
+    CRemark
+};
 constexpr int kCsvColumns = 11;
 const char* const kColumnNames[kCsvColumns] = {"date",     "type",     "buyin",       "rake",
                                                "currency", "entrants", "places_paid", "place",
@@ -374,7 +385,8 @@ bool TakeDate(std::string_view text, QDate& date, AnsiString& reason) {
 }
 
 // Where the columns are, as the heading names them; false with the reason when it names them wrong.
-bool TakeHeading(const std::vector<std::string_view>& fields, int (&columnOf)[kCsvColumns], AnsiString& reason) {
+bool TakeHeading(const std::vector<std::string_view>& fields, int (&columnOf)[kCsvColumns],
+                 AnsiString& reason) {
     std::fill(std::begin(columnOf), std::end(columnOf), -1);
     for (size_t f = 0; f < fields.size(); ++f) {
         std::string name(TrimView(fields[f]));
@@ -461,7 +473,8 @@ class CsvEntries {
         for (const auto& [column, text] : amounts) {
             double value = 0;
             if (!TakeAmount(Field(column), value))
-                return Refuse("'" + Shown(Field(column)) + "' is not a number (" + kColumnNames[column] + ")");
+                return Refuse("'" + Shown(Field(column)) + "' is not a number (" + kColumnNames[column] +
+                              ")");
             *text = FloatToStr(value);
         }
         const std::pair<int, AnsiString*> counts[3] = {

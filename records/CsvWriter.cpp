@@ -1,6 +1,6 @@
 // Writing entries as CSV.
-#include "records/Csv.h"
 #include "platform/core/NamedFile.h"
+#include "records/Csv.h"
 #include "records/Currency.h"
 #include "records/ImportCore.h"
 #include <charconv>
@@ -77,10 +77,15 @@ void AppendCount(std::string& out, int64_t value) {
 void AppendDay(std::string& out, int day) {
     if (day == 0) return;
     const int y = day / 10000, m = day / 100 % 100, d = day % 100;
-    const char buf[10] = {char('0' + y / 1000),     char('0' + y / 100 % 10), char('0' + y / 10 % 10),
-                          char('0' + y % 10),       '-',                      char('0' + m / 10),
-                          char('0' + m % 10),       '-',                      char('0' + d / 10),
-                          char('0' + d % 10)};
+    char buf[10] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0};
+    buf[0] = char('0' + y / 1000);
+    buf[1] = char('0' + y / 100 % 10);
+    buf[2] = char('0' + y / 10 % 10);
+    buf[3] = char('0' + y % 10);
+    buf[5] = char('0' + m / 10);
+    buf[6] = char('0' + m % 10);
+    buf[8] = char('0' + d / 10);
+    buf[9] = char('0' + d % 10);
     out.append(buf, 10);
 }
 
@@ -113,7 +118,8 @@ void AppendLine(std::string& out, const TStringGrid& table, int row) {
 
 bool CsvFormulaGuarded(std::string_view text) {
     const size_t first = text.find_first_not_of('\'');
-    return first != std::string_view::npos && std::string_view("=+-@\t\r").find(text[first]) != std::string_view::npos;
+    return first != std::string_view::npos &&
+           std::string_view("=+-@\t\r").find(text[first]) != std::string_view::npos;
 }
 
 void WriteCsv(const TStringGrid& table, const std::function<void(std::string_view)>& sink) {

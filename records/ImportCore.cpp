@@ -4,8 +4,8 @@
 #include <QDate>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstring>
+#include <limits>
 
 int PackedDay(int64_t packed) {
     const uint32_t date = uint32_t(packed) >> 16;
@@ -42,7 +42,7 @@ struct MatchKey {
         uint64_t h = 1469598103934665603ull;
         auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull + (h >> 29); };
         auto bits = [](double v) {
-            if (v == 0) v = 0; // -0 and 0 are the same amount
+            if (v == 0) v = 0;                                               // -0 and 0 are the same amount
             if (std::isnan(v)) v = std::numeric_limits<double>::quiet_NaN(); // and so are all NaNs
             uint64_t b;
             std::memcpy(&b, &v, sizeof b);

@@ -62,6 +62,12 @@ class TGridView : public QTableView {
     // Marks one grid row, on a tint of the selection colour; 0 or less marks none.
     void SetMarkedRow(int gridRow);
 
+    // A line shown below the blank row while the grid holds no entry; empty shows nothing.
+    void SetEmptyText(const QString& text);
+    const QString& EmptyText() const { return emptyText_; }
+    // Whether the line is shown now: there is one, and the grid has no row but the blank one.
+    bool ShowsEmptyText() const;
+
   signals:
     // The user asks for the context menu, with the mouse (the point in the view's own
     // coordinates) or from the keyboard (the point (-1, -1)). The receiver opens its menu.
@@ -74,7 +80,9 @@ class TGridView : public QTableView {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     StringGridModel* model_;
+    QString emptyText_;
 };

@@ -45,9 +45,9 @@ TEST_F(ImportCoreTest, BuildsWhatTheAddCommandBuildsAndRefusesWithItsReasons) {
     EntryImport import;
     import.MatchWith(master);
     EXPECT_TRUE(import.Add(Input("MTT", "2", "36.5"), {"GG1.txt", 0}));
-    EXPECT_FALSE(import.Add(Input("MTT", "", "0"), {"GG2.txt", 0}));      // no place
+    EXPECT_FALSE(import.Add(Input("MTT", "", "0"), {"GG2.txt", 0}));         // no place
     EXPECT_FALSE(import.Add(Input("M|T", "5", "0"), {"a.zip: GG3.txt", 0})); // a bar in the type
-    EXPECT_FALSE(import.Add(Input("MTT", "2", "3,5"), {"GG4.txt", 0}));   // not a number here
+    EXPECT_FALSE(import.Add(Input("MTT", "2", "3,5"), {"GG4.txt", 0}));      // not a number here
     import.Refuse({"notes.txt", 0}, "not a tournament summary");
 
     ASSERT_EQ(import.EntryCount(), 1);
@@ -100,10 +100,13 @@ TEST_F(ImportCoreTest, CommitAddsCallsBackAndSavesOnceOrChangesNothing) {
         EXPECT_EQ(EntryCount(master), 0);
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("dados.kvr"))));
 
-        EXPECT_EQ(import.Commit(master, files, true, /*allOrNothing=*/false, [&] {
-            ++calls;
-            EXPECT_EQ(EntryCount(master), 1); // the entries are in before the callback
-        }), 1);
+        EXPECT_EQ(import.Commit(master, files, true, /*allOrNothing=*/false,
+                                [&] {
+                                    ++calls;
+                                    EXPECT_EQ(EntryCount(master),
+                                              1); // the entries are in before the callback
+                                }),
+                  1);
         EXPECT_EQ(calls, 1);
         EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("dados.kvr"))));
     }
