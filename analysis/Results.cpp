@@ -65,8 +65,22 @@ std::optional<QDate> EntryDate(const EntryRecord& e) {
     return value->date;
 }
 
+// As in the statistics panel, an amount that is no number (NaN or infinity, from a damaged file)
+// counts as 0, and one that would carry a sum past the largest double is left out of it: every
+// figure stays a number. The entry itself still counts.
+double OrZero(double amount) {
+    return std::isfinite(amount) ? amount : 0.0;
+}
+void AddFinite(double& sum, double amount) {
+    const double next = sum + amount;
+    if (std::isfinite(next)) sum = next;
+}
 double Cost(const EntryRecord& e) {
-    return e.amounts.buyInValue + e.amounts.buyInRake;
+    const double cost = OrZero(e.amounts.buyInValue) + OrZero(e.amounts.buyInRake);
+    return std::isfinite(cost) ? cost : 0.0;
+}
+double Prize(const EntryRecord& e) {
+    return OrZero(e.amounts.prize);
 }
 bool InTheMoney(const EntryRecord& e) {
     return e.counts.placeFinished <= e.counts.itmPlaces;
@@ -124,7 +138,8 @@ std::vector<CumulativeSeries> SeriesOf(const TStringGrid& view, const CurrencyIn
             ++s.undated;
             continue;
         }
-        s.points.push_back({r, lastDay, e.amounts.prize - Cost(e)}); // the net for now, summed below
+        const double net = Prize(e) - Cost(e);
+        s.points.push_back({r, lastDay, std::isfinite(net) ? net : 0.0}); // the net for now, summed below
     }
     for (CumulativeSeries& s : all) {
         auto byDay = [](const SeriesPoint& a, const SeriesPoint& b) { return a.day < b.day; };
@@ -132,8 +147,10 @@ std::vector<CumulativeSeries> SeriesOf(const TStringGrid& view, const CurrencyIn
         if (!std::is_sorted(s.points.begin(), s.points.end(), byDay))
             std::stable_sort(s.points.begin(), s.points.end(), byDay);
         double sum = 0;
-        for (SeriesPoint& p : s.points)
-            p.cumulative = sum += p.cumulative;
+        for (SeriesPoint& p : s.points) {
+            AddFinite(sum, p.cumulative);
+            p.cumulative = sum;
+        }
     }
     return all;
 }
@@ -147,9 +164,9 @@ struct Sums {
         ++games;
         if (InTheMoney(e)) ++itm;
         if (e.counts.placeFinished == 1) ++wins;
-        cost += Cost(e);
-        prize += e.amounts.prize;
-        minutes += e.amounts.minutes;
+        AddFinite(cost, Cost(e));
+        AddFinite(prize, Prize(e));
+        AddFinite(minutes, OrZero(e.amounts.minutes));
     }
 };
 
@@ -395,8 +412,8 @@ std::vector<Confidence> ConfidenceOf(const TStringGrid& view, const CurrencyInde
         const EntryRecord& e = *RecordOf(view, r);
         const uint32_t c = index.ofRow[size_t(r - 1)];
         ++blocks[c].n;
-        blocks[c].cost += Cost(e);
-        blocks[c].prize += e.amounts.prize;
+        AddFinite(blocks[c].cost, Cost(e));
+        AddFinite(blocks[c].prize, Prize(e));
         if (InTheMoney(e)) ++itm[c];
     }
     std::vector<double> squares(blocks.size());
@@ -407,8 +424,8 @@ std::vector<Confidence> ConfidenceOf(const TStringGrid& view, const CurrencyInde
         const uint32_t c = index.ofRow[size_t(r - 1)];
         if (!blocks[c].roi) continue;
         const EntryRecord& e = *RecordOf(view, r);
-        const double residual = e.amounts.prize - (*blocks[c].roi + 1) * Cost(e);
-        squares[c] += residual * residual;
+        const double residual = Prize(e) - (*blocks[c].roi + 1) * Cost(e);
+        AddFinite(squares[c], residual * residual);
     }
     for (size_t c = 0; c < blocks.size(); ++c) {
         Confidence& b = blocks[c];
@@ -419,7 +436,9 @@ std::vector<Confidence> ConfidenceOf(const TStringGrid& view, const CurrencyInde
         b.cashes = itm[c];
         if (b.TooLittle() || !b.roi) continue;
         const double n = double(b.n);
-        b.se = std::sqrt(n / (n - 1) * squares[c]) / b.cost;
+        const double se = std::sqrt(n / (n - 1) * squares[c]) / b.cost;
+        if (!std::isfinite(se)) continue; // beyond what a double holds: no interval to give
+        b.se = se;
         b.roiLow = std::max(-1.0, *b.roi - kZ * *b.se);
         b.roiHigh = *b.roi + kZ * *b.se;
         b.needed = TournamentsNeeded(b.n, *b.se);

@@ -10,10 +10,14 @@
 #include "records/Csv.h"
 #include "records/DataFiles.h"
 #include "records/SummaryImport.h"
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 enum ExitCode { kDone = 0, kRefused = 1, kFileError = 2 };
@@ -71,8 +75,16 @@ bool Parse(const QStringList& arguments, CommandLine& line) {
                 return false;
             }
             line.data = arguments[i];
+            if (line.data.isEmpty()) { // else the default folder would stand in for it unasked
+                Tell("The option --data needs a folder.");
+                return false;
+            }
         } else if (options && a.startsWith(QLatin1String("--data="))) {
             line.data = a.mid(7);
+            if (line.data.isEmpty()) {
+                Tell("The option --data needs a folder.");
+                return false;
+            }
         } else if (options && a == QLatin1String("--filtered") && line.command == QLatin1String("export")) {
             line.filtered = true;
         } else if (options && a == QLatin1String("--skip-matching") &&
@@ -125,13 +137,61 @@ bool Parse(const QStringList& arguments, CommandLine& line) {
     return true;
 }
 
+AnsiString PathText(const QString& path) {
+    return FromUnicode(path).value_or(path.toStdString());
+}
+
+// Whether the command adds entries and saves them.
+bool Saves(const CommandLine& line) {
+    return line.command == QLatin1String("import") || line.command == QLatin1String("import-summaries");
+}
+
+// The data folder, which report and export never create: a mistyped name would give a report of
+// nothing. An import creates it, but only inside a folder that is there, and says so.
+QString CommandFolder(const CommandLine& line) {
+    const QString folder = DataFolderPath(line.data);
+    const QFileInfo info(folder);
+    if (info.isDir()) return folder;
+    if (Saves(line) && !info.exists() && !info.isSymLink() &&
+        QFileInfo(info.absolutePath()).isDir()) {
+        if (!QDir().mkdir(folder))
+            throw CommandFailure("Cannot create the data folder " + PathText(folder) + ".");
+        Tell("Created the data folder " + PathText(folder) + ".");
+        return folder;
+    }
+    throw CommandFailure("There is no data folder " + PathText(folder) + ".");
+}
+
+// All of standard input. Raises CommandFailure when it cannot be read (closed, or a folder).
+std::string ReadStandardInput() {
+    std::string content;
+    char piece[1 << 16];
+    for (;;) {
+        const ssize_t n = read(STDIN_FILENO, piece, sizeof piece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw CommandFailure("Cannot read standard input: " + SystemErrorText(errno));
+        if (n == 0) return content;
+        content.append(piece, size_t(n));
+    }
+}
+
 // The folder's entries into `master`. A pair that does not belong together or cannot be read is
-// refused in the words of the program's start, and nothing is written.
-void LoadFolder(DataFiles& files, TStringGrid& master) {
+// refused in the words of the program's start, and nothing is written. A pair with records beyond
+// its lines is loaded as the window loads it, with the window's warning; an import, which saves,
+// first keeps copies of the files as the window does.
+void LoadFolder(DataFiles& files, TStringGrid& master, bool willSave) {
     WriteTitles(master);
     files.SetKeepCopies(false);
-    const AnsiString notice = files.LoadData(master);
-    if (!notice.empty()) throw CommandFailure(notice);
+    AnsiString notice = files.LoadData(master);
+    if (notice.empty()) return;
+    if (!files.SurplusRecords()) throw CommandFailure(notice);
+    if (willSave) { // again, now keeping the copies
+        ReleaseEntries(master);
+        files = DataFiles(files.Folder());
+        notice = files.LoadData(master);
+        if (!files.SurplusRecords()) throw CommandFailure(notice);
+    }
+    Tell(notice);
 }
 
 // The view that the saved filters show, as the main window builds it at its start.
@@ -190,8 +250,7 @@ int Import(DataFiles& files, TStringGrid& master, const CommandLine& line) {
     CsvImport import;
     try {
         if (file == QLatin1String("-")) {
-            const std::string content(std::istreambuf_iterator<char>(std::cin), {});
-            ReadCsv(content, master, import);
+            ReadCsv(ReadStandardInput(), master, import);
         } else {
             ImportCsvFile(file.toStdString(), master, import);
         }
@@ -260,7 +319,7 @@ int RunCommand(const QStringList& arguments) {
     }
     TStringGrid master(kColumnCount, 2);
     try {
-        const QString folder = ResolveDataFolder(line.data);
+        const QString folder = CommandFolder(line);
         // The same lock as the program's, held until the command ends. A folder that cannot be
         // written takes none: nothing in it changes, and it can be read.
         const bool writable = FolderLock::Writable(folder);
@@ -273,7 +332,7 @@ int RunCommand(const QStringList& arguments) {
             if (line.command == QLatin1String("import") || line.command == QLatin1String("import-summaries"))
                 throw CommandFailure(files.SaveBlockedReason());
         }
-        LoadFolder(files, master);
+        LoadFolder(files, master, Saves(line));
         int code = kDone;
         if (line.command == QLatin1String("report")) code = Report(path, master);
         if (line.command == QLatin1String("export")) code = Export(path, master, line);

@@ -9,6 +9,7 @@
 #include "forms/Backer.h"
 #include "forms/Initialize.h"
 #include "forms/PokerMain.h"
+#include "forms/Settings.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FolderLock.h"
 #include "platform/core/Locale.h"
@@ -80,8 +81,11 @@ const char kHelp[] = "Usage: kelvorn [--data DIR]\n"
                      "                   name you only in their ranking; --type TEXT: one type\n"
                      "                   for every entry\n"
                      "\n"
-                     "Exit codes: 0 done, 1 refused input, 2 a file that cannot be read or written,\n"
-                     "or a command line that cannot be understood.\n";
+                     "report and export need a data folder that is there; import creates one inside\n"
+                     "a folder that is there.\n"
+                     "\n"
+                     "Exit codes: 0 done, 1 refused input, 2 a file or folder that cannot be read or\n"
+                     "written, a command line that cannot be understood, or a start that fails.\n";
 
 // The icon of the window and of the task bar; the installed theme's when the program carries none.
 QIcon AppIcon() {
@@ -169,11 +173,30 @@ void DestroyForms() {
     ResetInitializeOnce();
 }
 
+static void CloseFromOutside() {
+    // Once the settings are read, the close writes them, also while the start-up's warning is shown.
+    // Before that there is nothing to keep: the start ends.
+    if (FormRevivEvazirirMain && IsInitialized()) FormRevivEvazirirMain->CloseWithoutQuestions();
+    // Before the message loop runs, quit() does nothing: a message shown during the start (its own
+    // event loop) is ended here.
+    QCoreApplication::exit(0);
+}
+
+void SaveForSession() {
+    if (!FormRevivEvazirirMain || !IsInitialized()) return;
+    try {
+        WriteSettings();
+    } catch (const Exception&) { // nobody to tell: the close, later, says it
+    }
+}
+
 int RunWindows(const QString& dataOption) {
     QString folder;
     std::unique_ptr<FolderLock> lock;
     std::optional<NextFolder> next;
-    bool signalsHandled = false;
+    // Before the first window or message; the close reaches whichever main window is open then.
+    CloseOnSignals(CloseFromOutside);
+    SaveOnSessionRequests(SaveForSession);
     for (;;) {
         try {
             if (folder.isEmpty()) folder = ResolveDataFolder(dataOption);
@@ -187,11 +210,12 @@ int RunWindows(const QString& dataOption) {
         } catch (const Exception& e) {
             ShowErrorBox(e.Message());
             DestroyForms();
-            return 0;
+            return 2;
         }
-        if (!signalsHandled) { // the close reaches whichever main window is open then
-            CloseOnSignals([] { FormRevivEvazirirMain->CloseWithoutQuestions(); });
-            signalsHandled = true;
+        // Closed already, from outside, while the start-up's warning was shown.
+        if (!FormRevivEvazirirMain->isVisible()) {
+            DestroyForms();
+            return 0;
         }
         next.reset();
         QObject::connect(

@@ -13,8 +13,13 @@ void DestroyForms();
 
 // The windows on the data folder named by `dataOption` (--data; empty when not given), until the
 // main window closes; again on another folder each time File > "Open data folder..." picks one.
-// Needs the application object. Returns the exit code, 0 in every case it handles.
+// Needs the application object. Returns the exit code: 0, or 2 when the start fails (the folder
+// cannot be created or entered, or another Kelvorn holds it).
 int RunWindows(const QString& dataOption);
+
+// What the desktop session's request to save does: the settings are written (a failure is not told:
+// nobody may be there), and the windows stay open.
+void SaveForSession();
 
 // What the command line asks for. Options: --help, --version, --data DIR. When the first word that is
 // no option is a command's name, the command gets everything from its name on, with a --data given

@@ -22,7 +22,8 @@ void WriteCsv(const TStringGrid& table, const std::function<void(std::string_vie
 // apostrophes. The import drops one leading apostrophe from such a field, so texts come back byte
 // for byte, apostrophes of their own included.
 bool CsvFormulaGuarded(std::string_view text);
-// Replaces `path` safely with the CSV of `table`. Raises Exception naming the file and the reason.
+// Writes the CSV of `table` into what `path` names (platform/core/NamedFile): a file is replaced
+// safely. Raises Exception naming the file and the reason.
 void ExportCsv(const TStringGrid& table, const std::string& path);
 
 // A checked CSV file: the entries it holds, built as the add command builds them, and the lines

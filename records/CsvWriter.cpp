@@ -1,5 +1,5 @@
 // Writing entries as CSV.
-#include "platform/core/SafeFile.h"
+#include "platform/core/NamedFile.h"
 #include "records/Csv.h"
 #include "records/Currency.h"
 #include "records/ImportCore.h"
@@ -145,9 +145,5 @@ std::string CsvOf(const TStringGrid& table) {
 }
 
 void ExportCsv(const TStringGrid& table, const std::string& path) {
-    SafeFileWriter writer(path);
-    writer.Create();
-    WriteCsv(table, [&](std::string_view piece) { writer.Write(piece); });
-    writer.Finish();
-    writer.Commit();
+    WriteNamedFile(path, [&](const ByteSink& sink) { WriteCsv(table, sink); });
 }

@@ -261,6 +261,7 @@ AnsiString DataFiles::LoadData(TStringGrid& master) {
     FileReader textFile, binaryFile;
     bool hasText = false, hasBinary = false;
     std::string unreadable;
+    surplus_ = false;
     try {
         if (!readOnly_) RecoverFolder();
         textStamp_ = StampOf(textPath);
@@ -317,10 +318,12 @@ AnsiString DataFiles::LoadData(TStringGrid& master) {
         return RefuseUnreadable(e.Message());
     }
     if (problem.empty()) return {};
+    surplus_ = surplus;
     if (readOnly_ && surplus) return problem; // nothing is written here, so the records stay
-    if (!keepCopies_) { // nothing may be written: refuse the folder as it is
-        ReleaseEntries(master);
+    if (!keepCopies_) { // nothing may be written: the entries that belong together or none
         if (!readOnly_) blocked_ = problem;
+        if (surplus) return problem + " The files are left as they are.";
+        ReleaseEntries(master);
         return problem + " No entries were loaded, and the files are left as they are.";
     }
     if (!surplus) ReleaseEntries(master);

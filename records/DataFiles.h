@@ -18,6 +18,7 @@ class DataFiles {
   public:
     explicit DataFiles(std::string folder = ".");
 
+    const std::string& Folder() const { return folder_; }
     std::string TextPath() const { return folder_ + "/dados.kvr"; }
     std::string BinaryPath() const { return folder_ + "/dados.kvb"; }
 
@@ -43,7 +44,8 @@ class DataFiles {
     void SaveData(const TStringGrid& master);
 
     // With false, files that do not belong together are only reported: no copies are kept, nothing
-    // is written, and saving is refused (for the command line, which must change nothing then).
+    // is written, and saving is refused (for the command line, which must change nothing then). The
+    // entries of a pair with records beyond its lines are loaded all the same.
     void SetKeepCopies(bool keep) { keepCopies_ = keep; }
 
     // A folder that cannot be written: LoadData tidies nothing and keeps no copies, and SaveData is
@@ -55,6 +57,8 @@ class DataFiles {
     // beside them, as "<copy>" and "<copy>"; empty before. Every later save of the run replaces
     // those same copies.
     const AnsiString& KeptAside() const { return keptAside_; }
+    // Whether the last LoadData found records beyond the lines (and loaded the entries).
+    bool SurplusRecords() const { return surplus_; }
 
     // Why saving is refused, or empty.
     const AnsiString& SaveBlockedReason() const { return blocked_; }
@@ -73,6 +77,7 @@ class DataFiles {
     bool readOnly_ = false;
     std::string conflictText_, conflictBinary_; // this run's copies beside a changed pair
     AnsiString keptAside_;
+    bool surplus_ = false;
     // The pair as this program last loaded or saved it.
     FileStamp textStamp_, binaryStamp_;
     bool stamped_ = false; // false until the pair was loaded or saved: nothing to compare with

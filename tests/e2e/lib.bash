@@ -86,13 +86,13 @@ focus_window() {
     sleep 0.3
 }
 
-# Waits until the program has ended and checks its exit code.
+# Waits until the program has ended and checks its exit code ($1, else 0).
 wait_exit() {
-    local code=0
+    local code=0 want=${1:-0}
     for _ in $(seq 100); do kill -0 "$KELVORN_PID" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$KELVORN_PID" 2>/dev/null && { kill "$KELVORN_PID"; fail "the program did not end"; }
     wait "$KELVORN_PID" || code=$?
-    [ "$code" -eq 0 ] || fail "exit code $code"
+    [ "$code" -eq "$want" ] || fail "exit code $code, not $want"
 }
 
 cleanup() {

@@ -4,6 +4,7 @@
 #include "records/EntryTable.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace {
@@ -560,6 +561,66 @@ TEST_F(ResultsTest, AllTabsAtOnceMatchEachTab) {
     EXPECT_EQ(all.series[0].points.size(), 3u);
     EXPECT_EQ(ConfidenceCopyText(all.confidence, '.'),
               ConfidenceCopyText(ComputeConfidence(view.table), '.'));
+}
+
+// An amount that is no number counts as 0 in every figure, as in the statistics panel; the entry still
+// counts. So each tab reads as for the same entries with those amounts at 0, and shows no "nan".
+TEST_F(ResultsTest, AmountsThatAreNoNumberCountAsZeroAndTheEntriesStillCount) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<Entry> damaged = kMixed, zeroed = kMixed;
+    damaged[0].prize = nan;
+    zeroed[0].prize = 0;
+    damaged[1].value = inf;
+    damaged[1].minutes = -inf;
+    zeroed[1].value = 0;
+    zeroed[1].minutes = 0;
+    damaged[4].rake = -inf;
+    zeroed[4].rake = 0;
+    damaged.push_back({QDate(2024, 5, 1), "Sit and Go", "10 + 1 US$", nan, nan, nan, nan, 3, 2});
+    zeroed.push_back({QDate(2024, 5, 1), "Sit and Go", "10 + 1 US$", 0, 0, 0, 0, 3, 2});
+    View withDamage(damaged), withZeros(zeroed);
+
+    for (Grouping grouping : {Grouping::Type, Grouping::Month}) {
+        const Results got = ComputeResults(withDamage.table, grouping),
+                      want = ComputeResults(withZeros.table, grouping);
+        const AnsiString breakdown = BreakdownCopyText(got.breakdown.rows, '.');
+        EXPECT_EQ(breakdown, BreakdownCopyText(want.breakdown.rows, '.'));
+        const AnsiString confidence = ConfidenceCopyText(got.confidence, '.');
+        EXPECT_EQ(confidence, ConfidenceCopyText(want.confidence, '.'));
+        ASSERT_EQ(got.series.size(), want.series.size());
+        for (size_t c = 0; c < got.series.size(); ++c) {
+            const Downswing d = LargestDownswing(got.series[c].points);
+            EXPECT_EQ(DownswingText(got.series[c], d, '.'),
+                      DownswingText(want.series[c], LargestDownswing(want.series[c].points), '.'));
+            for (const SeriesPoint& p : got.series[c].points)
+                EXPECT_TRUE(std::isfinite(p.cumulative));
+        }
+        for (const AnsiString& text : {breakdown, confidence}) {
+            EXPECT_EQ(text.find("nan"), AnsiString::npos) << text;
+            EXPECT_EQ(text.find("inf"), AnsiString::npos) << text;
+            EXPECT_EQ(text.find("already narrower"), AnsiString::npos) << text;
+        }
+        const BreakdownRow& usd = got.breakdown.rows.back(); // the totals come in currency order
+        EXPECT_EQ(usd.currency, "US$");
+        EXPECT_EQ(usd.games, 5) << "every US$ entry counts, the damaged ones too";
+    }
+}
+
+// Amounts too large to add up leave the sums where they were rather than make them infinite.
+TEST_F(ResultsTest, AmountsThatWouldOverflowASumAreLeftOut) {
+    const double huge = std::numeric_limits<double>::max();
+    View view({{QDate(2024, 3, 4), "Sit and Go", "10 + 1 US$", huge, 0, huge, 60, 3, 1},
+               {QDate(2024, 3, 5), "Sit and Go", "10 + 1 US$", huge, 0, huge, 60, 3, 1}});
+    const Results all = ComputeResults(view.table, Grouping::Type);
+    for (const BreakdownRow& row : all.breakdown.rows) {
+        EXPECT_TRUE(std::isfinite(row.buyIns));
+        EXPECT_TRUE(std::isfinite(row.gains));
+        EXPECT_EQ(row.games, 2);
+    }
+    const AnsiString confidence = ConfidenceCopyText(all.confidence, '.');
+    EXPECT_EQ(confidence.find("inf"), AnsiString::npos) << confidence;
+    EXPECT_EQ(confidence.find("nan"), AnsiString::npos) << confidence;
 }
 
 } // namespace
