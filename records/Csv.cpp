@@ -1179,7 +1179,8 @@ AnsiString CsvImport::Summary(bool includeMatching) const {
             s += "line " + std::to_string(refused_[i].line) + ": " + refused_[i].reason;
         }
         if (refused_.size() > kListed) s += "; and " + Grouped(int64_t(refused_.size() - kListed)) + " more";
-        s += ".";
+        if (s.back() != '.') s += "."; // a reason can end a sentence of its own
+
     }
     if (matchingCount_ > 0) {
         s += matchingCount_ == 1 ? " 1 line matches an entry already here"
