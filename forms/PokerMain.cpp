@@ -55,8 +55,9 @@ void NarrowSides(QLayout* layout) {
     layout->setContentsMargins(margins);
 }
 
-// A check box with the label that names it to its right.
+// A check box with the label that names it to its right; the label's access key goes to the box.
 QHBoxLayout* CheckRow(TCheckBox* check, TLabel* label) {
+    label->setBuddy(check);
     auto* row = new QHBoxLayout;
     row->setSpacing(2);
     row->addWidget(check);
@@ -138,14 +139,14 @@ void TFormRevivEvazirirMain::BuildFilters() {
     grid->setVerticalSpacing(3);
 
     CheckTourneyTypeFilter = new TCheckBox(GroupBox1);
-    Label1 = MakeLabel("Tournament type:", GroupBox1);
+    Label1 = MakeLabel("&Tournament type:", GroupBox1);
     ComboTourneyType = new TComboBox(GroupBox1);
     ComboTourneyType->SetItems({"Sit and Go", "Online tournament", "Live tournament"});
     ComboTourneyType->SetText("Sit and Go");
     ComboTourneyType->setMinimumWidth(120);
 
     CheckBuyInFilter = new TCheckBox(GroupBox1);
-    Label5 = MakeLabel("Buy-in:", GroupBox1);
+    Label5 = MakeLabel("&Buy-in:", GroupBox1);
     EditBuyIn1 = new TEdit(GroupBox1);
     EditBuyIn1->SetDecimal(true); // a typed "." or "," becomes the user's separator
     EditBuyIn1->SetText("10");
@@ -161,12 +162,12 @@ void TFormRevivEvazirirMain::BuildFilters() {
     ComboCoin->setMinimumWidth(56);
 
     CheckFromDateFilter = new TCheckBox(GroupBox1);
-    Label2 = MakeLabel("From date:", GroupBox1);
+    Label2 = MakeLabel("Fro&m date:", GroupBox1);
     DateTimePicker1 = new TDateTimePicker(GroupBox1);
     DateTimePicker1->SetValue(TDateTime{Today(), QTime(20, 5, 47)}); // the designed time of day stays
     DateTimePicker1->setMinimumWidth(120);
     CheckToDateFilter = new TCheckBox(GroupBox1);
-    Label3 = MakeLabel("To date:", GroupBox1);
+    Label3 = MakeLabel("To &date:", GroupBox1);
     DateTimePicker2 = new TDateTimePicker(GroupBox1);
     DateTimePicker2->setMinimumWidth(120);
 
@@ -249,7 +250,7 @@ void TFormRevivEvazirirMain::BuildMenus() {
     Importfromcsv1 = File1->addAction(QStringLiteral("&Import from CSV..."));
     N1 = File1->addSeparator();
     OpenDataFolder1 = File1->addAction(QStringLiteral("&Open data folder..."));
-    ShowDataFolder1 = File1->addAction(QStringLiteral("Show data folder"));
+    ShowDataFolder1 = File1->addAction(QStringLiteral("&Show data folder"));
     N2 = File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("&Exit"));
     Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
