@@ -149,6 +149,26 @@ int Export(const std::string& folder, TStringGrid& master, const CommandLine& li
     return kDone;
 }
 
+// What an import did: "Added 2,000 entries.", and the lines left out as entries already here.
+AnsiString ImportedText(int added, int skipped) {
+    const auto grouped = [](int n) {
+        const std::string digits = std::to_string(n);
+        std::string text;
+        for (size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+            text += digits[i];
+        }
+        return text;
+    };
+    AnsiString text = added == 0   ? "No entries were added."
+                      : added == 1 ? "Added 1 entry."
+                                   : "Added " + grouped(added) + " entries.";
+    if (skipped > 0)
+        text += skipped == 1 ? " Skipped 1 line that matches an entry already here."
+                             : " Skipped " + grouped(skipped) + " lines that match entries already here.";
+    return text;
+}
+
 int Import(DataFiles& files, TStringGrid& master, const CommandLine& line) {
     const QString& file = line.files[0];
     CsvImport import;
@@ -163,17 +183,21 @@ int Import(DataFiles& files, TStringGrid& master, const CommandLine& line) {
         throw CommandFailure(e.Message());
     }
     const bool includeMatching = !line.skipMatching;
-    Tell(import.Summary(includeMatching));
     if (!import.Refused().empty()) {
+        Tell(import.Summary(includeMatching));
         Tell("Nothing was imported.");
         return kRefused;
     }
-    if (import.AddTo(master, includeMatching) == 0) return kDone;
-    try {
-        files.SaveData(master);
-    } catch (const Exception& e) {
-        throw CommandFailure(e.Message());
+    const int added = import.AddTo(master, includeMatching);
+    if (added > 0) {
+        try {
+            files.SaveData(master);
+        } catch (const Exception& e) {
+            throw CommandFailure(e.Message());
+        }
     }
+    // Told once it is done: a save that fails has said so instead.
+    Tell(ImportedText(added, includeMatching ? 0 : import.MatchingCount()));
     return kDone;
 }
 } // namespace
