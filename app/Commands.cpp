@@ -12,11 +12,12 @@
 #include <cstdio>
 #include <iostream>
 #include <iterator>
+#include <optional>
 
 namespace {
 enum ExitCode { kDone = 0, kRefused = 1, kFileError = 2 };
 
-const char* const kUsage = "Usage: kelvorn report [--data DIR]\n"
+const char* const kUsage = "Usage: kelvorn report [--data DIR] [--currency TEXT]\n"
                            "       kelvorn export [--data DIR] [--filtered] FILE\n"
                            "       kelvorn import [--data DIR] [--skip-matching] FILE\n"
                            "FILE \"-\" stands for standard output (export) or standard input (import).\n";
@@ -48,6 +49,7 @@ struct CommandLine {
     QString command;
     QString data;
     bool filtered = false, skipMatching = false;
+    std::optional<AnsiString> currency; // report --currency: one currency, whatever the saved filter
     QStringList files;
 };
 
@@ -67,6 +69,22 @@ bool Parse(const QStringList& arguments, CommandLine& line) {
             line.data = arguments[i];
         } else if (options && a.startsWith(QLatin1String("--data="))) {
             line.data = a.mid(7);
+        } else if (options && line.command == QLatin1String("report") &&
+                   (a == QLatin1String("--currency") || a.startsWith(QLatin1String("--currency=")))) {
+            QString text;
+            if (a.startsWith(QLatin1String("--currency="))) {
+                text = a.mid(11);
+            } else if (++i < arguments.size()) {
+                text = arguments[i];
+            } else {
+                Tell("The option --currency needs a currency.");
+                return false;
+            }
+            line.currency = FromUnicode(text);
+            if (!line.currency) {
+                Tell("The currency of --currency holds a character that Windows-1252 cannot hold.");
+                return false;
+            }
         } else if (options && a == QLatin1String("--filtered") && line.command == QLatin1String("export")) {
             line.filtered = true;
         } else if (options && a == QLatin1String("--skip-matching") &&
@@ -98,19 +116,24 @@ void LoadFolder(DataFiles& files, TStringGrid& master) {
     if (!notice.empty()) throw CommandFailure(notice);
 }
 
-// The view that the saved filters show, as the main window builds it at its start.
+// The view that the saved filters show, as the main window builds it at its start; `currency` in
+// place of the saved currency filter.
 void ApplySavedFilters(const std::string& folder, const TStringGrid& master, TStringGrid& view,
-                       FilterValues& filters) {
+                       FilterValues& filters, const std::optional<AnsiString>& currency = std::nullopt) {
     TIniFile ini(folder + "/options.ini");
     filters = ReadSavedFilters(ini);
+    if (currency) {
+        filters.currencyActive = true;
+        filters.currencyText = *currency;
+    }
     WriteTitles(view);
     ApplyFilters(master, view, filters);
 }
 
-int Report(const std::string& folder, TStringGrid& master) {
+int Report(const std::string& folder, TStringGrid& master, const std::optional<AnsiString>& currency) {
     TStringGrid view(kColumnCount, 2);
     ReportInput input;
-    ApplySavedFilters(folder, master, view, input.filters);
+    ApplySavedFilters(folder, master, view, input.filters, currency);
     const Statistics s = ComputeStatistics(view);
     const StatLabel* ordered[9] = {&s.buyIns, &s.totalGains, &s.netGains, &s.itm,          &s.roi,
                                    &s.games,  &s.hours,      &s.hourly,   &s.itmFromBubble};
@@ -221,7 +244,7 @@ int RunCommand(const QStringList& arguments) {
         DataFiles files(path);
         LoadFolder(files, master);
         int code = kDone;
-        if (line.command == QLatin1String("report")) code = Report(path, master);
+        if (line.command == QLatin1String("report")) code = Report(path, master, line.currency);
         if (line.command == QLatin1String("export")) code = Export(path, master, line);
         if (line.command == QLatin1String("import")) code = Import(files, master, line);
         ReleaseEntries(master);

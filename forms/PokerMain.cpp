@@ -1,6 +1,9 @@
 #include "forms/PokerMain.h"
 #include "analysis/Reports.h"
 #include "forms/About.h"
+#include "forms/AddTourney.h"
+#include "forms/Adder.h"
+#include "forms/AdderCur.h"
 #include "forms/Backer.h"
 #include "forms/DesignedFont.h"
 #include "forms/Initialize.h"
@@ -99,7 +102,8 @@ TFormRevivEvazirirMain::TFormRevivEvazirirMain() {
     // Keyboard order: the grid, then the filters.
     QWidget* order[] = {StringGrid1,      CheckTourneyTypeFilter, ComboTourneyType,    CheckBuyInFilter,
                         EditBuyIn1,       EditBuyIn2,             ComboCoin,           CheckFromDateFilter,
-                        DateTimePicker1,  CheckToDateFilter,      DateTimePicker2};
+                        DateTimePicker1,  CheckToDateFilter,      DateTimePicker2,     CheckCurrencyFilter,
+                        ComboCurrency};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     qApp->installEventFilter(this);
 
@@ -170,6 +174,12 @@ void TFormRevivEvazirirMain::BuildFilters() {
     Label3 = MakeLabel("To &date:", GroupBox1);
     DateTimePicker2 = new TDateTimePicker(GroupBox1);
     DateTimePicker2->setMinimumWidth(120);
+    CheckCurrencyFilter = new TCheckBox(GroupBox1);
+    LabelCurrencyFilter = MakeLabel("&Currency:", GroupBox1);
+    ComboCurrency = new TComboBox(GroupBox1);
+    ComboCurrency->SetItems({"US$", "R$", "\x80", ""});
+    ComboCurrency->SetText("US$");
+    ComboCurrency->setMinimumWidth(80);
 
     auto* buyIn = new QHBoxLayout;
     buyIn->setSpacing(2);
@@ -188,16 +198,21 @@ void TFormRevivEvazirirMain::BuildFilters() {
     grid->addWidget(DateTimePicker1, 4, 0);
     grid->addLayout(CheckRow(CheckToDateFilter, Label3), 3, 1);
     grid->addWidget(DateTimePicker2, 4, 1);
-    grid->setRowStretch(5, 1);
+    grid->setRowMinimumHeight(5, 10);
+    grid->addLayout(CheckRow(CheckCurrencyFilter, LabelCurrencyFilter), 6, 0);
+    grid->addWidget(ComboCurrency, 7, 0, Qt::AlignLeft);
+    grid->setRowStretch(8, 1);
 
     for (QWidget* w : std::initializer_list<QWidget*>{ComboTourneyType, EditBuyIn1, EditBuyIn2, ComboCoin,
-                                                       DateTimePicker1, DateTimePicker2})
+                                                       DateTimePicker1, DateTimePicker2, ComboCurrency})
         w->setEnabled(false);
 
     CheckTourneyTypeFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckTourneyTypeFilterClick(); }); };
     CheckBuyInFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckBuyInFilterClick(); }); };
     CheckFromDateFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckFromDateFilterClick(); }); };
     CheckToDateFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckToDateFilterClick(); }); };
+    CheckCurrencyFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckCurrencyFilterClick(); }); };
+    ComboCurrency->OnChange = [this](TComboBox*) { Guarded([&] { ComboTourneyTypeChange(); }); };
     EditBuyIn1->OnChange = [this](TEdit* e) { Guarded([&] { EditBuyIn1Change(e); }); };
     EditBuyIn2->OnChange = [this](TEdit* e) { Guarded([&] { EditBuyIn1Change(e); }); };
     ComboTourneyType->OnChange = [this](TComboBox*) { Guarded([&] { ComboTourneyTypeChange(); }); };
@@ -309,11 +324,14 @@ FilterValues TFormRevivEvazirirMain::CurrentFilters() const {
     f.currency = ComboCoin->Text();
     f.from = DateTimePicker1->Value();
     f.to = DateTimePicker2->Value();
+    f.currencyActive = CheckCurrencyFilter->Checked();
+    f.currencyText = ComboCurrency->Text();
     return f;
 }
 
 void TFormRevivEvazirirMain::ApplyFilters() {
     ::ApplyFilters(Saver->StringGrid1, ViewTable, CurrentFilters());
+    if (Saver->StringGrid1.Revision() != countedRevision_) OfferEntryTexts(); // the entries changed
     UpdateStatistics();
     const AnsiString mixed = MixedCurrenciesText(ViewTable);
     LabelMixedCurrencies->SetCaption(mixed);
@@ -362,6 +380,26 @@ void TFormRevivEvazirirMain::CheckFromDateFilterClick() {
 void TFormRevivEvazirirMain::CheckToDateFilterClick() {
     DateTimePicker2->setEnabled(CheckToDateFilter->Checked());
     ApplyFilters();
+}
+
+void TFormRevivEvazirirMain::CheckCurrencyFilterClick() {
+    ComboCurrency->setEnabled(CheckCurrencyFilter->Checked());
+    ApplyFilters();
+}
+
+void TFormRevivEvazirirMain::OfferEntryTexts() {
+    // The list editors and the entry dialog come after this window at the start.
+    if (!FormAdder || !FormAddCurrencyStrings || !FormAddGame) return;
+    const TStringGrid& master = Saver->StringGrid1;
+    if (master.Revision() != countedRevision_) {
+        usedTexts_ = CountUsedTexts(master);
+        countedRevision_ = master.Revision();
+    }
+    const std::vector<AnsiString> types = OfferedItems(FormAdder->Memo1->Lines(), usedTexts_.types);
+    const std::vector<AnsiString> currencies =
+        OfferedItems(FormAddCurrencyStrings->Memo1->Lines(), usedTexts_.currencies);
+    for (TComboBox* box : {ComboTourneyType, FormAddGame->ComboTourneyType}) box->SetItems(types);
+    for (TComboBox* box : {ComboCoin, ComboCurrency, FormAddGame->ComboCoin}) box->SetItems(currencies);
 }
 
 void TFormRevivEvazirirMain::EditBuyIn1Change(TEdit* sender) {

@@ -9,6 +9,7 @@
 #include "platform/ui/WindowFrame.h"
 #include "records/ListFiles.h"
 #include "records/Settings.h"
+#include "records/ViewSettings.h"
 #include <vector>
 
 namespace {
@@ -89,28 +90,38 @@ Settings GatheredSettings() {
     s.windows = {frame.top(), frame.left(), frame.width(), frame.height()};
     return s;
 }
+
+// The main window's settings that came after the designed ones, each in a place of its own in the file.
+void ShowViewSettings(const TIniFile& ini) {
+    TFormRevivEvazirirMain* m = FormRevivEvazirirMain;
+    const CurrencyFilterSettings currency = ReadCurrencyFilter(ini);
+    m->CheckCurrencyFilter->SetChecked(currency.active);
+    m->ComboCurrency->SetText(currency.currency);
+}
+
+void WriteViewSettings(TIniFile& ini) {
+    TFormRevivEvazirirMain* m = FormRevivEvazirirMain;
+    WriteCurrencyFilter(ini, {m->CheckCurrencyFilter->Checked(), m->ComboCurrency->Text()});
+}
 } // namespace
 
 void ReadSettings() {
     const TIniFile ini = ReadAtStartUp(kSettingsFile, [] { return TIniFile(kSettingsFile); });
     ShowSettings(LoadSettings(ini));
+    ShowViewSettings(ini);
     PlaceMainWindow(ini);
     ReadResultsWindowSettings(ini);
 
     ReadList(kTypesFile, FormAdder->Memo1);
     ReadList(kCurrenciesFile, FormAddCurrencyStrings->Memo1);
     // The items change, the texts read above stay.
-    const std::vector<AnsiString> types = FormAdder->Memo1->Lines();
-    FormRevivEvazirirMain->ComboTourneyType->SetItems(types);
-    FormAddGame->ComboTourneyType->SetItems(types);
-    const std::vector<AnsiString> currencies = FormAddCurrencyStrings->Memo1->Lines();
-    FormRevivEvazirirMain->ComboCoin->SetItems(currencies);
-    FormAddGame->ComboCoin->SetItems(currencies);
+    FormRevivEvazirirMain->OfferEntryTexts();
 }
 
 void WriteSettings() {
     TIniFile ini = OpenSettingsForWriting();
     StoreSettings(ini, GatheredSettings(), [&ini] {
+        WriteViewSettings(ini);
         WriteResultsWindowSettings(ini); // after the main window's place, before the lists
         WriteListFile(kTypesFile, FormAdder->Memo1->Text());
         WriteListFile(kCurrenciesFile, FormAddCurrencyStrings->Memo1->Text());

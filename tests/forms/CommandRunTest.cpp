@@ -82,4 +82,33 @@ TEST_F(CommandRunTest, RefusedImportTellsTheLineAndAddsNothing) {
     EXPECT_EQ(err.find("Added"), std::string::npos) << err;
     EXPECT_FALSE(QFile::exists(Path("dados.kvr")));
 }
+TEST_F(CommandRunTest, ReportAndFilteredExportFollowTheCurrencyFilterAndReportTakesOneOfItsOwn) {
+    Write("in.csv", kHeading + Lines(2) + "2024-05-01,MTT,5,0.5,\xE2\x82\xAC,90,9,4,12,100,\r\n");
+    ASSERT_EQ(Run({"import", Path("in.csv")}), 0) << err;
+
+    // The line of each filter, then the figures: games played tells which entries were counted.
+    const auto games = [&] {
+        const size_t at = out.find("Games played: ");
+        return at == std::string::npos ? std::string() : out.substr(at + 14, out.find('\n', at) - at - 14);
+    };
+    ASSERT_EQ(Run({"report"}), 0) << err;
+    EXPECT_EQ(games(), "3");
+    EXPECT_EQ(out.find("Currency"), std::string::npos) << "no line for a filter that is not ticked";
+
+    Write("options.ini", "[CurrencyFilter]\r\ncurrency_filter=1\r\ncurrency=US$\r\n");
+    ASSERT_EQ(Run({"report"}), 0) << err;
+    EXPECT_EQ(games(), "2");
+    EXPECT_NE(out.find("\nCurrency: US$\n"), std::string::npos) << out;
+    ASSERT_EQ(Run({"export", "--filtered", "-"}), 0) << err;
+    EXPECT_EQ(out, kHeading + Lines(2));
+
+    ASSERT_EQ(Run({"report", "--currency", "\u20AC"}), 0) << err;
+    EXPECT_EQ(games(), "1");
+    EXPECT_NE(out.find("\nCurrency: \xE2\x82\xAC\n"), std::string::npos) << out;
+    ASSERT_EQ(Run({"report", "--currency=R$"}), 0) << err;
+    EXPECT_EQ(games(), "0");
+    EXPECT_EQ(Run({"report", "--currency"}), 2);
+    EXPECT_NE(err.find("The option --currency needs a currency."), std::string::npos) << err;
+    EXPECT_EQ(Run({"export", "--currency", "R$", "-"}), 2) << "only the report takes it";
+}
 } // namespace

@@ -180,7 +180,8 @@ TEST_F(ResultsWindowTest, StatusLineShowsOnlyWhileTheViewMixesCurrencies) {
     EXPECT_TRUE(Main()->LabelMixedCurrencies->isVisible());
     EXPECT_EQ(
         Main()->LabelMixedCurrencies->Caption(),
-        "This view mixes 2 currencies: the totals above add them together. View > Results shows each apart.");
+        "This view mixes 2 currencies: the totals above add them together. Tick Currency to see one at a time; "
+        "View > Results shows each apart.");
     Main()->CheckTourneyTypeFilter->SetChecked(true);
     EXPECT_FALSE(Main()->LabelMixedCurrencies->isVisible());
 }
