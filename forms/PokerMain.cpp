@@ -12,6 +12,7 @@
 #include "platform/core/Locale.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WindowFrame.h"
 #include "records/EntryTable.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -129,6 +130,7 @@ TFormRevivEvazirirMain::~TFormRevivEvazirirMain() {
 void TFormRevivEvazirirMain::BuildGrid() {
     StringGrid1 = new TGridView(ViewTable, this);
     StringGrid1->SetColumnWidths({70, 76, 76, 50, 48, 46, 65, 57, 1343});
+    Columns = new TColumnSizer(*StringGrid1, {{ColType, 1}, {ColRemarks, 2}});
     connect(StringGrid1, &TGridView::ContextPopup, this,
             [this](QPoint pos, bool fromKeyboard) { OpenContextMenu(pos, fromKeyboard); });
     // The entry that Ctrl+M and Del act on moves or leaves the view when it is rebuilt.
@@ -331,7 +333,11 @@ FilterValues TFormRevivEvazirirMain::CurrentFilters() const {
 
 void TFormRevivEvazirirMain::ApplyFilters() {
     ::ApplyFilters(Saver->StringGrid1, ViewTable, CurrentFilters());
-    if (Saver->StringGrid1.Revision() != countedRevision_) OfferEntryTexts(); // the entries changed
+    if (Saver->StringGrid1.Revision() != countedRevision_) {
+        // The entries changed: the boxes offer their texts, and the columns widen to what they hold.
+        OfferEntryTexts();
+        Columns->FitToContents(false);
+    }
     UpdateStatistics();
     const AnsiString mixed = MixedCurrenciesText(ViewTable);
     LabelMixedCurrencies->SetCaption(mixed);
@@ -591,11 +597,15 @@ void TFormRevivEvazirirMain::resizeEvent(QResizeEvent* event) {
 void TFormRevivEvazirirMain::FormResize() {
     if (resizing_ || isMinimized()) return;
     const QSize frame = frameGeometry().size(), client = size();
+    // On a screen too small for it (or at a large scale factor) the least size yields to the screen.
+    const QRect area = AvailableArea(frameGeometry());
+    const int minWidth = area.isEmpty() ? kMinWidth : std::min(kMinWidth, area.width());
+    const int minHeight = area.isEmpty() ? kMinHeight : std::min(kMinHeight, area.height());
     int width = frame.width(), height = frame.height();
-    if (width >= kMinWidth && height >= kMinHeight) return;
+    if (width >= minWidth && height >= minHeight) return;
     resizing_ = true;
-    if (width < kMinWidth) width = kMinWidth;
-    if (height < kMinHeight) height = kMinHeight;
+    if (width < minWidth) width = minWidth;
+    if (height < minHeight) height = minHeight;
     resize(width - (frame.width() - client.width()), height - (frame.height() - client.height()));
     resizing_ = false;
 }

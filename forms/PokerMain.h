@@ -5,6 +5,7 @@
 #include "analysis/Statistics.h"
 #include "analysis/UsedTexts.h"
 #include "platform/core/StringGrid.h"
+#include "platform/ui/ColumnSizer.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/GridView.h"
 #include <QMainWindow>
@@ -24,6 +25,8 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // The view table and its grid.
     TStringGrid ViewTable{9, 2};
     TGridView* StringGrid1;
+    // The grid's column widths: fitted to the entries, the room left to Type and Remarks.
+    TColumnSizer* Columns;
 
     QWidget* Panel1;
     QGroupBox* GroupBox1; // Filters
