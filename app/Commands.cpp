@@ -211,16 +211,15 @@ int Import(DataFiles& files, TStringGrid& master, const CommandLine& line) {
         Tell("Nothing was imported.");
         return kRefused;
     }
-    const int added = import.AddTo(master, includeMatching);
-    if (added > 0) {
-        try {
-            files.SaveData(master);
-        } catch (const Exception& e) {
-            throw CommandFailure(e.Message());
-        }
+    const int skipped = includeMatching ? 0 : import.MatchingCount();
+    int added = 0;
+    try {
+        added = import.Commit(master, files, includeMatching, /*allOrNothing=*/true);
+    } catch (const Exception& e) {
+        throw CommandFailure(e.Message());
     }
     // Told once it is done: a save that fails has said so instead.
-    Tell(ImportedText(added, includeMatching ? 0 : import.MatchingCount()));
+    Tell(ImportedText(added, skipped));
     return kDone;
 }
 } // namespace

@@ -240,11 +240,30 @@ void TFormRevivEvazirirMain::BuildStatistics() {
     const char* placeCaptions[9] = {"1st:", "2nd:", "3rd:", "4th:", "5th:", "6th:", "7th:", "8th:", "9th:"};
     TLabel** placeLabels[9] = {&Label1st, &Label2nd, &Label3rd, &Label4th, &Label5th,
                                &Label6th, &Label7th, &Label8th, &Label9th};
+    // What each figure counts, in a player's words; shown on the caption and on the value.
+    const char* explanations[9] = {
+        "Everything the shown tournaments cost: buy-ins and fees together, added over every currency.",
+        "Everything the shown tournaments paid you: prizes, bounties and tickets as entered.",
+        "Total gains minus total buy-ins: what you are up or down.",
+        "The share of the shown tournaments you finished in the money (your place within the places paid).",
+        "Return on investment: net gains as a share of total buy-ins. 10% ROI means 10 won for every 100 "
+        "paid in.",
+        "How many tournaments are shown.",
+        "The minutes of the shown tournaments added up, in hours.",
+        "Net gains per hour played.",
+        "Your finishes in the money compared with your finishes in 1st to 4th place: money finishes "
+        "\u00F7 (1st + 2nd + 3rd + 4th) \u00D7 100. Above 100% you cash more often than you finish in the "
+        "top four, as in fields larger than nine where places below 4th are paid."};
+    const char* placeExplanation = "How many of the shown tournaments you finished in this place.";
     for (int i = 0; i < 9; ++i) {
         *captionLabels[i] = MakeLabel(captions[i], GroupBox2, right);
         *valueLabels[i] = MakeLabel("", GroupBox2);
+        (*captionLabels[i])->setToolTip(QString::fromUtf8(explanations[i]));
+        (*valueLabels[i])->setToolTip(QString::fromUtf8(explanations[i]));
         PlaceCaptions[i] = MakeLabel(placeCaptions[i], GroupBox2, right);
         *placeLabels[i] = MakeLabel("0", GroupBox2);
+        PlaceCaptions[i]->setToolTip(QString::fromUtf8(placeExplanation));
+        (*placeLabels[i])->setToolTip(QString::fromUtf8(placeExplanation));
         grid->addWidget(*captionLabels[i], i, 0);
         grid->addWidget(*valueLabels[i], i, 1);
         grid->addWidget(PlaceCaptions[i], i, 2);
@@ -343,6 +362,55 @@ void TFormRevivEvazirirMain::ApplyFilters() {
     LabelMixedCurrencies->SetCaption(mixed);
     LabelMixedCurrencies->setVisible(!mixed.empty());
     emit ViewRebuilt();
+}
+
+void TFormRevivEvazirirMain::FilterToGroup(const GroupFilter& group) {
+    // The values first, with no event; then each filter ticked without its own rebuild; then one rebuild.
+    auto tick = [](TCheckBox* check, QWidget* control) {
+        auto keep = std::move(check->OnClick);
+        check->OnClick = nullptr;
+        check->SetChecked(true);
+        check->OnClick = std::move(keep);
+        control->setEnabled(true);
+    };
+    if (group.type) {
+        ComboTourneyType->SetText(*group.type);
+        tick(CheckTourneyTypeFilter, ComboTourneyType);
+    }
+    if (group.buyIn) {
+        for (auto [edit, text] : {std::pair{EditBuyIn1, (*group.buyIn)[0]}, std::pair{EditBuyIn2, (*group.buyIn)[1]}}) {
+            auto keep = std::move(edit->OnChange);
+            edit->OnChange = nullptr;
+            edit->SetText(text);
+            edit->OnChange = std::move(keep);
+        }
+        ComboCoin->SetText(group.currency);
+        tick(CheckBuyInFilter, EditBuyIn1);
+        EditBuyIn2->setEnabled(true);
+        ComboCoin->setEnabled(true);
+    }
+    if (group.from) {
+        const QDate from = CheckFromDateFilter->Checked() ? std::max(*group.from, DateTimePicker1->Value().date)
+                                                          : *group.from;
+        DateTimePicker1->SetDate(from);
+        tick(CheckFromDateFilter, DateTimePicker1);
+    }
+    if (group.to) {
+        const QDate to = CheckToDateFilter->Checked() ? std::min(*group.to, DateTimePicker2->Value().date)
+                                                      : *group.to;
+        DateTimePicker2->SetDate(to);
+        tick(CheckToDateFilter, DateTimePicker2);
+    }
+    ApplyFilters();
+}
+
+void TFormRevivEvazirirMain::GoToViewRow(int row) {
+    if (row < 1 || row > ViewTable.RowCount() - 2) return;
+    const QModelIndex index = StringGrid1->model()->index(row - 1, std::max(0, StringGrid1->currentIndex().column()));
+    StringGrid1->setCurrentIndex(index);
+    StringGrid1->scrollTo(index);
+    activateWindow();
+    raise();
 }
 
 void TFormRevivEvazirirMain::UpdateStatistics() { ShowStatistics(ComputeStatistics(ViewTable)); }

@@ -8,13 +8,25 @@
 #include "platform/ui/ColumnSizer.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/GridView.h"
+#include <QDate>
 #include <QMainWindow>
+#include <array>
+#include <optional>
 
 class QAction;
 class QGroupBox;
 class QMenu;
 class QMenuBar;
 struct EntryRecord;
+
+// A group of tournaments as the main window's filters can express it: the fields given are set, the
+// others are left as they are.
+struct GroupFilter {
+    AnsiString currency; // the group's currency, for the currency filter
+    std::optional<AnsiString> type;
+    std::optional<std::array<AnsiString, 2>> buyIn; // value and rake; the currency above
+    std::optional<QDate> from, to;
+};
 
 class TFormRevivEvazirirMain : public QMainWindow {
     Q_OBJECT
@@ -78,6 +90,11 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // The filters as the controls show them now.
     FilterValues CurrentFilters() const;
     void ApplyFilters();
+    // Sets the filters to show one group of tournaments, narrowing the date filters that are on, and
+    // rebuilds the view once.
+    void FilterToGroup(const GroupFilter& group);
+    // Makes a view row the current row of the grid, scrolled into sight, and the window active.
+    void GoToViewRow(int row);
     void UpdateStatistics();
     TLabel* PlaceLabel(int place) const; // 1 to 9
 

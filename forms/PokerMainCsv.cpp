@@ -107,7 +107,6 @@ void TFormRevivEvazirirMain::Importfromcsv1Click() {
     TImportSummary summary(import, this);
     if (ShowModal(summary) != ModalResult::OK) return;
     // All accepted lines go in as one change.
-    if (import.AddTo(Saver->StringGrid1, summary.IncludeMatching()) == 0) return;
-    ApplyFilters();
-    Saver->Data.SaveData(Saver->StringGrid1);
+    import.Commit(Saver->StringGrid1, Saver->Data, summary.IncludeMatching(), /*allOrNothing=*/false,
+                  [this] { ApplyFilters(); });
 }

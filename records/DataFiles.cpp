@@ -9,11 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -394,37 +391,11 @@ template <class Sink> void WriteBinaryRows(const TStringGrid& master, Sink&& sin
     });
 }
 
-// A table this large writes its binary file on a second thread while the text file is written.
-constexpr int kEntriesForTwoThreads = 20000;
-
-// Both files' bytes, the text file's into `text` and the binary file's into `binary`. An error in
-// either is raised once both are done with the table; the text file's when both fail.
+// Both files' bytes, the text file's into `text`, then the binary file's into `binary`.
 template <class TextSink, class BinarySink>
 void WriteEntries(const TStringGrid& master, TextSink&& text, BinarySink&& binary) {
-    std::thread other;
-    std::exception_ptr otherError;
-    if (EntryCount(master) >= kEntriesForTwoThreads) {
-        try {
-            other = std::thread([&] {
-                try {
-                    WriteBinaryRows(master, binary);
-                } catch (...) {
-                    otherError = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: both files in turn on this one.
-        }
-    }
-    try {
-        WriteTextRows(master, text);
-    } catch (...) {
-        if (other.joinable()) other.join();
-        throw;
-    }
-    if (!other.joinable()) return WriteBinaryRows(master, binary);
-    other.join();
-    if (otherError) std::rethrow_exception(otherError);
+    WriteTextRows(master, text);
+    WriteBinaryRows(master, binary);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "records/EntryInput.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Locale.h"
+#include <limits>
 
 namespace {
 const char* const kPlaceMissing = "Please fill the place you finished the tournament.";
@@ -15,8 +16,13 @@ const char* const kCurrencyHoldsBar =
 
 bool IsBlank(std::string_view text) { return TrimView(text).empty(); }
 
-double Float(std::string_view text, char decimalSeparator, EntryField field) {
+double Float(std::string_view text, char decimalSeparator, EntryField field, bool nonFinite) {
     if (auto v = TryStrToFloat(text, decimalSeparator)) return *v;
+    if (nonFinite) {
+        if (text == "NAN") return std::numeric_limits<double>::quiet_NaN();
+        if (text == "INF") return std::numeric_limits<double>::infinity();
+        if (text == "-INF") return -std::numeric_limits<double>::infinity();
+    }
     try {
         return StrToFloat(text); // raises with the platform's message
     } catch (const EConvertError& e) {
@@ -87,10 +93,11 @@ template <class Input> void Build(Input&& in, BuiltEntry& entry) {
     const char separator = CurrentLocale().decimalSeparator;
     EntryAmounts amounts;
     EntryCounts counts;
-    amounts.buyInValue = Float(buyInValue, separator, EntryField::BuyInValue);
-    amounts.buyInRake = Float(buyInRake, separator, EntryField::BuyInRake);
-    amounts.prize = Float(prize, separator, EntryField::Prize);
-    amounts.minutes = Float(minutes, separator, EntryField::Time);
+    const bool nonFinite = in.nonFiniteAmounts;
+    amounts.buyInValue = Float(buyInValue, separator, EntryField::BuyInValue, nonFinite);
+    amounts.buyInRake = Float(buyInRake, separator, EntryField::BuyInRake, nonFinite);
+    amounts.prize = Float(prize, separator, EntryField::Prize, nonFinite);
+    amounts.minutes = Float(minutes, separator, EntryField::Time, nonFinite);
     counts.packedDate = DateTimeToFileDate(in.date);
     counts.entrants = Integer(TrimView(in.entrants), EntryField::Entrants);
     counts.itmPlaces = Integer(TrimView(in.itm), EntryField::ITM);

@@ -25,6 +25,9 @@ struct EntryInput {
     AnsiString prize, time;
     AnsiString remarks; // as typed
     TDateTime date;     // the time of day is kept in the packed date
+    // The float texts of amounts that are no number, "NAN", "INF" and "-INF", convert to them: for an
+    // import of entries such as an export writes them. The entry dialog never gives them.
+    bool nonFiniteAmounts = false;
 };
 
 // The nine cell texts and the numbers of one entry.

@@ -32,14 +32,8 @@ class SafeFileWriter {
 
   private:
     static constexpr size_t kBufferSize = size_t(1) << 20;
-    // A large file is synced while it is written: each time this much more is written, a thread
-    // of the writer's own syncs what is there so far, so that the disk works while the rest is
-    // made and the last sync has little left to wait for.
-    static constexpr size_t kSyncStep = size_t(16) << 20;
-    class SyncBehind;
     void Flush();
     void WriteOut(std::string_view bytes);
-    void StopSyncBehind(); // raises the error of a sync that failed behind
 
     std::string path_;
     std::string temp_;
@@ -47,8 +41,6 @@ class SafeFileWriter {
     bool keepTemp_ = false;
     int fd_ = -1;
     std::string buffer_;
-    size_t unsynced_ = 0; // bytes written since the last sync was asked for
-    std::unique_ptr<SyncBehind> syncBehind_;
 };
 
 // Syncs a folder, so that the renames and removals in it last. Raises EFileError.
@@ -92,9 +84,8 @@ void SetFileSyncForMeasurements(bool sync);
 bool FileSyncEnabled();
 
 // For tests: called at each named step of a save ("prepare <path>", "write <path>" before each
-// write to the file, "sync <path>" before each sync of a large file while it is written,
-// "commit <path>", and the steps of a pair save; a large pair writes its files on two threads); whatever it throws stops the save there, as a failing disk would, and
-// a hook that ends the process there is a crash at that step.
+// write to the file, "commit <path>", and the steps of a pair save); whatever it throws stops the
+// save there, as a failing disk would, and a hook that ends the process there is a crash at that step.
 void SetFileFaultHook(std::function<void(const std::string& step)> hook);
 void FileFaultPoint(const std::string& step);
 // For tests: every write fails with "no space left" once this many more bytes have been

@@ -80,7 +80,7 @@ class TStringGrid {
 
     mutable RowPool pool_; // the rows' texts
     int colCount_;
-    std::vector<Row, RowArrayAllocator<Row>> rows_;
+    std::vector<Row> rows_;
     std::unordered_map<int64_t, void*> otherObjects_; // objects of columns other than 0: rare
     uint64_t revision_ = 0;
     Observer* observer_ = nullptr;

@@ -9,7 +9,7 @@
 #include "DataPairFixture.h"
 #include <QDir>
 #include <QTemporaryDir>
-#include <atomic>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -78,26 +78,34 @@ class CrashDuringSaveTest : public PairSaveTest, public ::testing::WithParamInte
     }
 };
 
+// A step as the fault hook names it, with the file's name in place of its path.
+std::string ShortStep(const std::string& step) {
+    const size_t space = step.find(' ');
+    return space == std::string::npos ? step : step.substr(0, space) + " " + step.substr(step.rfind('/') + 1);
+}
+
 // The process dies at each step of a real save; a fresh start then finds the old pair or the
 // new one, whole, and no file of the save left behind.
 TEST_P(CrashDuringSaveTest, StartAfterACrashAtAnyStepFindsTheOldPairOrTheNewOne) {
     const std::vector<int> before = {1, 2, 3};
     const std::vector<int>& after = GetParam().after;
     std::vector<std::string> steps;
-    { // the steps of this save, as a save over the same pair passes them
-        QTemporaryDir probe;
-        DataFiles probeFiles(probe.path().toStdString());
-        TStringGrid table;
-        WriteTitles(table);
+    { // the steps of this very save, each once, in the order it passes them
+        WritePair(before);
+        DataFiles probe(folder);
+        ASSERT_EQ(probe.LoadData(master), "");
+        MakeChange();
         SetFileFaultHook([&](const std::string& step) {
-            steps.push_back(step.substr(0, step.find(' ')) + (step.find(' ') == std::string::npos
-                                                                  ? ""
-                                                                  : " " + step.substr(step.rfind('/') + 1)));
+            if (std::find(steps.begin(), steps.end(), ShortStep(step)) == steps.end())
+                steps.push_back(ShortStep(step));
         });
-        probeFiles.SaveData(table);
+        probe.SaveData(master);
         SetFileFaultHook({});
+        ReleaseEntries(master);
     }
-    ASSERT_GE(steps.size(), 8u);
+    for (const char* written : {"write dados.kvr", "write dados.kvb"})
+        EXPECT_NE(std::find(steps.begin(), steps.end(), written), steps.end()) << written;
+    ASSERT_GE(steps.size(), 10u);
 
     for (const std::string& step : steps) {
         SCOPED_TRACE("crash at " + step);
@@ -111,10 +119,7 @@ TEST_P(CrashDuringSaveTest, StartAfterACrashAtAnyStepFindsTheOldPairOrTheNewOne)
         ASSERT_GE(child, 0);
         if (child == 0) {
             SetFileFaultHook([&](const std::string& s) {
-                const std::string shortName =
-                    s.substr(0, s.find(' ')) +
-                    (s.find(' ') == std::string::npos ? "" : " " + s.substr(s.rfind('/') + 1));
-                if (shortName == step) _exit(0);
+                if (ShortStep(s) == step) _exit(0);
             });
             try {
                 saver.SaveData(master);
@@ -175,10 +180,9 @@ TEST_F(PairSaveTest, WriteThatFailsPartWayLeavesTheOldPairAndNamesTheFile) {
     EXPECT_EQ(EntryCount(master), 39);
 }
 
-// A large table writes its two files at once. A write that fails once in either file, or a disk
-// that fills up at the start, half way or on the very last byte, fails the save and leaves the
-// old pair.
-TEST_F(PairSaveTest, ALargeTableWritesBothFilesAtOnceAndAFailureInEitherLeavesTheOldPair) {
+// A table whose files take many writes: a write that fails once in either file, or a disk that
+// fills up at the start, half way or on the very last byte, fails the save and leaves the old pair.
+TEST_F(PairSaveTest, ALargeTableWhoseWriteFailsInEitherFileLeavesTheOldPair) {
     WritePair({1, 2, 3});
     ASSERT_EQ(files.LoadData(master), "");
     std::vector<int> all = {1, 2, 3};
@@ -194,9 +198,12 @@ TEST_F(PairSaveTest, ALargeTableWritesBothFilesAtOnceAndAFailureInEitherLeavesTh
     };
     for (const std::string& file : {kText, kBinary}) {
         SCOPED_TRACE(file);
-        std::atomic<bool> failed = false; // the hook is called from both threads
+        bool failed = false;
         SetFileFaultHook([&](const std::string& step) {
-            if (step == "write " + Path(file) && !failed.exchange(true)) throw EFileError("disk failed", EIO);
+            if (step == "write " + Path(file) && !failed) {
+                failed = true;
+                throw EFileError("disk failed", EIO);
+            }
         });
         const std::string message = SaveMessage();
         SetFileFaultHook({});
