@@ -44,7 +44,7 @@ sleep 0.3
 close_kelvorn
 
 # A window closed maximised comes back maximised, and is stored so again.
-sed -i 's/^maximized=0\r$/maximized=1\r/' "$WORK/options.ini"
+sed -i '0,/^height=.*\r$/s//&\nmaximized=1\r/' "$WORK/options.ini" # the first height is the main window's
 start_kelvorn "$WORK"
 state=""
 for _ in $(seq 50); do
