@@ -476,7 +476,8 @@ AnsiString MixedCurrenciesText(const TStringGrid& view) {
     }
     if (seen.size() < 2) return {};
     return "This view mixes " + IntText(int64_t(seen.size())) +
-           " currencies: the totals above add them together. View > Results shows each apart.";
+           " currencies: the totals above add them together. Tick Currency to see one at a time; "
+           "View > Results shows each apart.";
 }
 
 std::vector<CumulativeSeries> ComputeSeries(const TStringGrid& view) {

@@ -22,7 +22,7 @@
 namespace {
 enum ExitCode { kDone = 0, kRefused = 1, kFileError = 2 };
 
-const char* const kUsage = "Usage: kelvorn report [--data DIR]\n"
+const char* const kUsage = "Usage: kelvorn report [--data DIR] [--currency TEXT]\n"
                            "       kelvorn export [--data DIR] [--filtered] FILE\n"
                            "       kelvorn import [--data DIR] [--skip-matching] FILE\n"
                            "       kelvorn import-summaries [--data DIR] [--player NAME]... [--type TEXT] PATH...\n"
@@ -55,6 +55,7 @@ struct CommandLine {
     QString command;
     QString data;
     bool filtered = false, skipMatching = false;
+    std::optional<AnsiString> currency; // report --currency: one currency, whatever the saved filter
     QStringList files;
     QStringList players; // import-summaries: the player's screen names
     QString type;        // import-summaries: one type for every entry
@@ -83,6 +84,22 @@ bool Parse(const QStringList& arguments, CommandLine& line) {
             line.data = a.mid(7);
             if (line.data.isEmpty()) {
                 Tell("The option --data needs a folder.");
+                return false;
+            }
+        } else if (options && line.command == QLatin1String("report") &&
+                   (a == QLatin1String("--currency") || a.startsWith(QLatin1String("--currency=")))) {
+            QString text;
+            if (a.startsWith(QLatin1String("--currency="))) {
+                text = a.mid(11);
+            } else if (++i < arguments.size()) {
+                text = arguments[i];
+            } else {
+                Tell("The option --currency needs a currency.");
+                return false;
+            }
+            line.currency = FromUnicode(text);
+            if (!line.currency) {
+                Tell("The currency of --currency holds a character that Windows-1252 cannot hold.");
                 return false;
             }
         } else if (options && a == QLatin1String("--filtered") && line.command == QLatin1String("export")) {
@@ -194,19 +211,24 @@ void LoadFolder(DataFiles& files, TStringGrid& master, bool willSave) {
     Tell(notice);
 }
 
-// The view that the saved filters show, as the main window builds it at its start.
+// The view that the saved filters show, as the main window builds it at its start; `currency` in
+// place of the saved currency filter.
 void ApplySavedFilters(const std::string& folder, const TStringGrid& master, TStringGrid& view,
-                       FilterValues& filters) {
+                       FilterValues& filters, const std::optional<AnsiString>& currency = std::nullopt) {
     TIniFile ini(folder + "/options.ini");
     filters = ReadSavedFilters(ini);
+    if (currency) {
+        filters.currencyActive = true;
+        filters.currencyText = *currency;
+    }
     WriteTitles(view);
     ApplyFilters(master, view, filters);
 }
 
-int Report(const std::string& folder, TStringGrid& master) {
+int Report(const std::string& folder, TStringGrid& master, const std::optional<AnsiString>& currency) {
     TStringGrid view(kColumnCount, 2);
     ReportInput input;
-    ApplySavedFilters(folder, master, view, input.filters);
+    ApplySavedFilters(folder, master, view, input.filters, currency);
     const Statistics s = ComputeStatistics(view);
     const StatLabel* ordered[9] = {&s.buyIns, &s.totalGains, &s.netGains, &s.itm,          &s.roi,
                                    &s.games,  &s.hours,      &s.hourly,   &s.itmFromBubble};
@@ -245,6 +267,26 @@ int Export(const std::string& folder, TStringGrid& master, const CommandLine& li
     return kDone;
 }
 
+// What an import did: "Added 2,000 entries.", and the lines left out as entries already here.
+AnsiString ImportedText(int added, int skipped) {
+    const auto grouped = [](int n) {
+        const std::string digits = std::to_string(n);
+        std::string text;
+        for (size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+            text += digits[i];
+        }
+        return text;
+    };
+    AnsiString text = added == 0   ? "No entries were added."
+                      : added == 1 ? "Added 1 entry."
+                                   : "Added " + grouped(added) + " entries.";
+    if (skipped > 0)
+        text += skipped == 1 ? " Skipped 1 line that matches an entry already here."
+                             : " Skipped " + grouped(skipped) + " lines that match entries already here.";
+    return text;
+}
+
 int Import(DataFiles& files, TStringGrid& master, const CommandLine& line) {
     const QString& file = line.files[0];
     CsvImport import;
@@ -258,18 +300,24 @@ int Import(DataFiles& files, TStringGrid& master, const CommandLine& line) {
         throw CommandFailure(e.Message());
     }
     const bool includeMatching = !line.skipMatching;
-    Tell(import.Summary(includeMatching));
-    try {
-        import.Commit(master, files, includeMatching, /*allOrNothing=*/true);
-    } catch (const ESaveFinishedLater& e) { // written: the next save or start puts them in place
-        Tell(e.Message());
-    } catch (const Exception& e) {
-        throw CommandFailure(e.Message());
-    }
     if (!import.Refused().empty()) {
+        Tell(import.Summary(includeMatching));
         Tell("Nothing was imported.");
         return kRefused;
     }
+    const int skipped = includeMatching ? 0 : import.MatchingCount();
+    const int toAdd = import.ToAdd(includeMatching);
+    int added = 0;
+    try {
+        added = import.Commit(master, files, includeMatching, /*allOrNothing=*/true);
+    } catch (const ESaveFinishedLater& e) { // written: the next save or start puts them in place
+        Tell(e.Message());
+        added = toAdd;
+    } catch (const Exception& e) {
+        throw CommandFailure(e.Message());
+    }
+    // Told once it is done: a save that fails has said so instead.
+    Tell(ImportedText(added, skipped));
     return kDone;
 }
 // Every summary under the paths, checked first: a file refused, and nothing is imported.
@@ -334,7 +382,7 @@ int RunCommand(const QStringList& arguments) {
         }
         LoadFolder(files, master, Saves(line));
         int code = kDone;
-        if (line.command == QLatin1String("report")) code = Report(path, master);
+        if (line.command == QLatin1String("report")) code = Report(path, master, line.currency);
         if (line.command == QLatin1String("export")) code = Export(path, master, line);
         if (line.command == QLatin1String("import")) code = Import(files, master, line);
         if (line.command == QLatin1String("import-summaries")) code = ImportSummaries(files, master, line);

@@ -51,7 +51,7 @@ template <class T> void DestroyForm(T*& reference) {
 const char kAppId[] = "org.example.kelvorn";
 
 const char kHelp[] = "Usage: kelvorn [--data DIR]\n"
-                     "       kelvorn report [--data DIR]\n"
+                     "       kelvorn report [--data DIR] [--currency TEXT]\n"
                      "       kelvorn export [--data DIR] [--filtered] FILE\n"
                      "       kelvorn import [--data DIR] [--skip-matching] FILE\n"
                      "       kelvorn import-summaries [--data DIR] [--player NAME]... [--type TEXT] PATH...\n"
@@ -67,7 +67,8 @@ const char kHelp[] = "Usage: kelvorn [--data DIR]\n"
                      "\n"
                      "Commands (no window, no display needed):\n"
                      "  report           print the statistics report of the entries that the\n"
-                     "                   saved filters show\n"
+                     "                   saved filters show; --currency TEXT: of that currency\n"
+                     "                   alone, whatever the saved currency filter\n"
                      "  export FILE      write the entries to a CSV file (- for standard output);\n"
                      "                   --filtered: only the entries that the saved filters show\n"
                      "  import FILE      add the entries of a CSV file; with any refused line\n"

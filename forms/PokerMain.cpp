@@ -1,6 +1,9 @@
 #include "forms/PokerMain.h"
 #include "analysis/Reports.h"
 #include "forms/About.h"
+#include "forms/AddTourney.h"
+#include "forms/Adder.h"
+#include "forms/AdderCur.h"
 #include "forms/Backer.h"
 #include "forms/DesignedFont.h"
 #include "forms/Initialize.h"
@@ -12,6 +15,7 @@
 #include "platform/core/Locale.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WindowFrame.h"
 #include "records/EntryTable.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,8 +68,9 @@ void NarrowSides(QLayout* layout) {
     layout->setContentsMargins(margins);
 }
 
-// A check box with the label that names it to its right.
+// A check box with the label that names it to its right; the label's access key goes to the box.
 QHBoxLayout* CheckRow(TCheckBox* check, TLabel* label) {
+    label->setBuddy(check);
     auto* row = new QHBoxLayout;
     row->setSpacing(2);
     row->addWidget(check);
@@ -107,7 +112,8 @@ TFormRevivEvazirirMain::TFormRevivEvazirirMain() {
     // Keyboard order: the grid, then the filters.
     QWidget* order[] = {StringGrid1,      CheckTourneyTypeFilter, ComboTourneyType,    CheckBuyInFilter,
                         EditBuyIn1,       EditBuyIn2,             ComboCoin,           CheckFromDateFilter,
-                        DateTimePicker1,  CheckToDateFilter,      DateTimePicker2};
+                        DateTimePicker1,  CheckToDateFilter,      DateTimePicker2,     CheckCurrencyFilter,
+                        ComboCurrency};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     qApp->installEventFilter(this);
 
@@ -142,6 +148,7 @@ TFormRevivEvazirirMain::~TFormRevivEvazirirMain() {
 void TFormRevivEvazirirMain::BuildGrid() {
     StringGrid1 = new TGridView(ViewTable, this);
     StringGrid1->SetColumnWidths({70, 76, 76, 50, 48, 46, 65, 57, 1343});
+    Columns = new TColumnSizer(*StringGrid1, {{ColType, 1}, {ColRemarks, 2}});
     connect(StringGrid1, &TGridView::ContextPopup, this,
             [this](QPoint pos, bool fromKeyboard) { OpenContextMenu(pos, fromKeyboard); });
     // The entry that Ctrl+M and Del act on moves or leaves the view when it is rebuilt.
@@ -156,14 +163,14 @@ void TFormRevivEvazirirMain::BuildFilters() {
     grid->setVerticalSpacing(3);
 
     CheckTourneyTypeFilter = new TCheckBox(GroupBox1);
-    Label1 = MakeLabel("Tournament type:", GroupBox1);
+    Label1 = MakeLabel("&Tournament type:", GroupBox1);
     ComboTourneyType = new TComboBox(GroupBox1);
     ComboTourneyType->SetItems({"Sit and Go", "Online tournament", "Live tournament"});
     ComboTourneyType->SetText("Sit and Go");
     ComboTourneyType->setMinimumWidth(120);
 
     CheckBuyInFilter = new TCheckBox(GroupBox1);
-    Label5 = MakeLabel("Buy-in:", GroupBox1);
+    Label5 = MakeLabel("&Buy-in:", GroupBox1);
     EditBuyIn1 = new TEdit(GroupBox1);
     EditBuyIn1->SetDecimal(true); // a typed "." or "," becomes the user's separator
     EditBuyIn1->SetText("10");
@@ -179,14 +186,20 @@ void TFormRevivEvazirirMain::BuildFilters() {
     ComboCoin->setMinimumWidth(56);
 
     CheckFromDateFilter = new TCheckBox(GroupBox1);
-    Label2 = MakeLabel("From date:", GroupBox1);
+    Label2 = MakeLabel("Fro&m date:", GroupBox1);
     DateTimePicker1 = new TDateTimePicker(GroupBox1);
     DateTimePicker1->SetValue(TDateTime{Today(), QTime(20, 5, 47)}); // the designed time of day stays
     DateTimePicker1->setMinimumWidth(120);
     CheckToDateFilter = new TCheckBox(GroupBox1);
-    Label3 = MakeLabel("To date:", GroupBox1);
+    Label3 = MakeLabel("To &date:", GroupBox1);
     DateTimePicker2 = new TDateTimePicker(GroupBox1);
     DateTimePicker2->setMinimumWidth(120);
+    CheckCurrencyFilter = new TCheckBox(GroupBox1);
+    LabelCurrencyFilter = MakeLabel("&Currency:", GroupBox1);
+    ComboCurrency = new TComboBox(GroupBox1);
+    ComboCurrency->SetItems({"US$", "R$", "\x80", ""});
+    ComboCurrency->SetText("US$");
+    ComboCurrency->setMinimumWidth(80);
 
     auto* buyIn = new QHBoxLayout;
     buyIn->setSpacing(2);
@@ -205,16 +218,21 @@ void TFormRevivEvazirirMain::BuildFilters() {
     grid->addWidget(DateTimePicker1, 4, 0);
     grid->addLayout(CheckRow(CheckToDateFilter, Label3), 3, 1);
     grid->addWidget(DateTimePicker2, 4, 1);
-    grid->setRowStretch(5, 1);
+    grid->setRowMinimumHeight(5, 10);
+    grid->addLayout(CheckRow(CheckCurrencyFilter, LabelCurrencyFilter), 6, 0);
+    grid->addWidget(ComboCurrency, 7, 0, Qt::AlignLeft);
+    grid->setRowStretch(8, 1);
 
     for (QWidget* w : std::initializer_list<QWidget*>{ComboTourneyType, EditBuyIn1, EditBuyIn2, ComboCoin,
-                                                       DateTimePicker1, DateTimePicker2})
+                                                       DateTimePicker1, DateTimePicker2, ComboCurrency})
         w->setEnabled(false);
 
     CheckTourneyTypeFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckTourneyTypeFilterClick(); }); };
     CheckBuyInFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckBuyInFilterClick(); }); };
     CheckFromDateFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckFromDateFilterClick(); }); };
     CheckToDateFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckToDateFilterClick(); }); };
+    CheckCurrencyFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckCurrencyFilterClick(); }); };
+    ComboCurrency->OnChange = [this](TComboBox*) { Guarded([&] { ComboTourneyTypeChange(); }); };
     EditBuyIn1->OnChange = [this](TEdit* e) { Guarded([&] { EditBuyIn1Change(e); }); };
     EditBuyIn2->OnChange = [this](TEdit* e) { Guarded([&] { EditBuyIn1Change(e); }); };
     ComboTourneyType->OnChange = [this](TComboBox*) { Guarded([&] { ComboTourneyTypeChange(); }); };
@@ -288,7 +306,7 @@ void TFormRevivEvazirirMain::BuildMenus() {
     Watchsummaryfolders1 = File1->addAction(QStringLiteral("&Watch summary folders..."));
     N1 = File1->addSeparator();
     OpenDataFolder1 = File1->addAction(QStringLiteral("&Open data folder..."));
-    ShowDataFolder1 = File1->addAction(QStringLiteral("Show data folder"));
+    ShowDataFolder1 = File1->addAction(QStringLiteral("&Show data folder"));
     N2 = File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("&Exit"));
     Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
@@ -349,6 +367,8 @@ FilterValues TFormRevivEvazirirMain::CurrentFilters() const {
     f.currency = ComboCoin->Text();
     f.from = DateTimePicker1->Value();
     f.to = DateTimePicker2->Value();
+    f.currencyActive = CheckCurrencyFilter->Checked();
+    f.currencyText = ComboCurrency->Text();
     return f;
 }
 
@@ -356,6 +376,11 @@ void TFormRevivEvazirirMain::ApplyFilters() {
     ::ApplyFilters(Saver->StringGrid1, ViewTable, CurrentFilters());
     // Where to begin, while there is no entry at all (not while the filters hide them all).
     StringGrid1->SetEmptyText(Saver->StringGrid1.RowCount() > 2 ? QString() : kNoTournamentsText);
+    if (Saver->StringGrid1.Revision() != countedRevision_) {
+        // The entries changed: the boxes offer their texts, and the columns widen to what they hold.
+        OfferEntryTexts();
+        Columns->FitToContents(false);
+    }
     UpdateStatistics();
     const AnsiString mixed = MixedCurrenciesText(ViewTable);
     LabelMixedCurrencies->SetCaption(mixed);
@@ -372,6 +397,10 @@ void TFormRevivEvazirirMain::FilterToGroup(const GroupFilter& group) {
         check->OnClick = std::move(keep);
         control->setEnabled(true);
     };
+    if (!group.currency.empty()) {
+        ComboCurrency->SetText(group.currency);
+        tick(CheckCurrencyFilter, ComboCurrency);
+    }
     if (group.type) {
         ComboTourneyType->SetText(*group.type);
         tick(CheckTourneyTypeFilter, ComboTourneyType);
@@ -453,6 +482,26 @@ void TFormRevivEvazirirMain::CheckFromDateFilterClick() {
 void TFormRevivEvazirirMain::CheckToDateFilterClick() {
     DateTimePicker2->setEnabled(CheckToDateFilter->Checked());
     ApplyFilters();
+}
+
+void TFormRevivEvazirirMain::CheckCurrencyFilterClick() {
+    ComboCurrency->setEnabled(CheckCurrencyFilter->Checked());
+    ApplyFilters();
+}
+
+void TFormRevivEvazirirMain::OfferEntryTexts() {
+    // The list editors and the entry dialog come after this window at the start.
+    if (!FormAdder || !FormAddCurrencyStrings || !FormAddGame) return;
+    const TStringGrid& master = Saver->StringGrid1;
+    if (master.Revision() != countedRevision_) {
+        usedTexts_ = CountUsedTexts(master);
+        countedRevision_ = master.Revision();
+    }
+    const std::vector<AnsiString> types = OfferedItems(FormAdder->Memo1->Lines(), usedTexts_.types);
+    const std::vector<AnsiString> currencies =
+        OfferedItems(FormAddCurrencyStrings->Memo1->Lines(), usedTexts_.currencies);
+    for (TComboBox* box : {ComboTourneyType, FormAddGame->ComboTourneyType}) box->SetItems(types);
+    for (TComboBox* box : {ComboCoin, ComboCurrency, FormAddGame->ComboCoin}) box->SetItems(currencies);
 }
 
 void TFormRevivEvazirirMain::EditBuyIn1Change(TEdit* sender) {
@@ -668,11 +717,15 @@ void TFormRevivEvazirirMain::resizeEvent(QResizeEvent* event) {
 void TFormRevivEvazirirMain::FormResize() {
     if (resizing_ || isMinimized()) return;
     const QSize frame = frameGeometry().size(), client = size();
+    // On a screen too small for it (or at a large scale factor) the least size yields to the screen.
+    const QRect area = AvailableArea(frameGeometry());
+    const int minWidth = area.isEmpty() ? kMinWidth : std::min(kMinWidth, area.width());
+    const int minHeight = area.isEmpty() ? kMinHeight : std::min(kMinHeight, area.height());
     int width = frame.width(), height = frame.height();
-    if (width >= kMinWidth && height >= kMinHeight) return;
+    if (width >= minWidth && height >= minHeight) return;
     resizing_ = true;
-    if (width < kMinWidth) width = kMinWidth;
-    if (height < kMinHeight) height = kMinHeight;
+    if (width < minWidth) width = minWidth;
+    if (height < minHeight) height = minHeight;
     resize(width - (frame.width() - client.width()), height - (frame.height() - client.height()));
     resizing_ = false;
 }

@@ -3,7 +3,9 @@
 #include "analysis/Filters.h"
 #include "analysis/Reports.h"
 #include "analysis/Statistics.h"
+#include "analysis/UsedTexts.h"
 #include "platform/core/StringGrid.h"
+#include "platform/ui/ColumnSizer.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/GridView.h"
 #include <QDate>
@@ -37,6 +39,8 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // The view table and its grid.
     TStringGrid ViewTable{9, 2};
     TGridView* StringGrid1;
+    // The grid's column widths: fitted to the entries, the room left to Type and Remarks.
+    TColumnSizer* Columns;
 
     QWidget* Panel1;
     QGroupBox* GroupBox1; // Filters
@@ -55,6 +59,10 @@ class TFormRevivEvazirirMain : public QMainWindow {
     TCheckBox* CheckToDateFilter;
     TLabel* Label3;
     TDateTimePicker* DateTimePicker2;
+    // One currency at a time, beside the buy-in filter and independent of it.
+    TCheckBox* CheckCurrencyFilter;
+    TLabel* LabelCurrencyFilter;
+    TComboBox* ComboCurrency;
 
     QGroupBox* GroupBox2; // Statistics
     TLabel *Label9, *Label10, *Label11, *Label4, *Label7, *Label8, *Label12, *Label13, *Label14;
@@ -100,11 +108,17 @@ class TFormRevivEvazirirMain : public QMainWindow {
     void UpdateStatistics();
     TLabel* PlaceLabel(int place) const; // 1 to 9
 
+    // The items of the type and currency boxes, here and in the entry dialog: the lists' items, then
+    // the other types and currencies that the entries hold, most used first. Recounted when the entries
+    // changed since they were last counted.
+    void OfferEntryTexts();
+
     // Filters
     void CheckTourneyTypeFilterClick();
     void CheckBuyInFilterClick();
     void CheckFromDateFilterClick();
     void CheckToDateFilterClick();
+    void CheckCurrencyFilterClick();
     void EditBuyIn1Change(TEdit* sender);
     void ComboTourneyTypeChange();
     bool CheckBuyInText(TEdit* edit);
@@ -170,6 +184,8 @@ class TFormRevivEvazirirMain : public QMainWindow {
     void SaveEntries();
     void ShowKeptAside();
 
+    UsedTexts usedTexts_;            // the entries' types and currencies, as last counted
+    uint64_t countedRevision_ = ~0ull; // the master table's revision when they were counted
     const EntryRecord* popupRecord_ = nullptr; // the entry under the context menu when it last opened
     bool resizing_ = false;
     bool closingQuietly_ = false;

@@ -5,6 +5,7 @@
 #include "platform/core/Locale.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WindowFrame.h"
 #include "records/EntryInput.h"
 #include "records/EntryTable.h"
 #include "records/ResultsSettings.h"
@@ -82,7 +83,8 @@ void RememberPlace(const QWidget& w, int tab, const AnsiString& groupBy) {
 TFormResults::TFormResults(TFormRevivEvazirirMain* main) : QWidget(main, Qt::Window), main_(main) {
     setWindowTitle(QStringLiteral("Results"));
     UseDesignedFont(this);
-    setMinimumSize(480, 360);
+    // Never larger than the screen's free area, whatever the scale factor.
+    setMinimumSize(FittingMinimum(*main, QSize(480, 360)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, 6, 6, 6);
     Tabs = new QTabWidget(this);
@@ -98,14 +100,14 @@ TFormResults::TFormResults(TFormRevivEvazirirMain* main) : QWidget(main, Qt::Win
     }
     column->addWidget(Tabs);
 
-    // Placed where it last was; the first time, over the main window.
-    if (settings.stored) {
-        resize(settings.width, settings.height);
-        move(settings.left, settings.top);
-    } else {
-        resize(settings.width, settings.height);
-        move(main->frameGeometry().topLeft() + QPoint(40, 40));
-    }
+    // Placed where it last was; the first time, over the main window. Its frame is taken to be as thick
+    // as the main window's, which the same window manager framed.
+    const QPoint place = settings.stored ? QPoint(settings.left, settings.top)
+                                         : main->frameGeometry().topLeft() + QPoint(40, 40);
+    const QMargins m = FrameMargins(*main);
+    const QRect frame = FittedFrame(QRect(place, QSize(settings.width, settings.height).grownBy(m)));
+    resize(frame.size().shrunkBy(m).expandedTo(minimumSize()));
+    move(frame.topLeft());
     Tabs->setCurrentIndex(settings.tab);
     const int grouping = ComboGroupBy->findText(Text(settings.groupBy));
     ComboGroupBy->setCurrentIndex(grouping >= 0 ? grouping : 0);
@@ -654,6 +656,7 @@ QImage TFormResults::GraphImage() const {
     QStringList filters;
     if (f.typeActive) filters << QStringLiteral("type %1").arg(Text(f.typeText));
     if (f.buyInActive) filters << QStringLiteral("buy-in %1").arg(Text(BuyInText(f.buyInValue, f.buyInRake, f.currency)));
+    if (f.currencyActive) filters << QStringLiteral("currency %1").arg(Text(f.currencyText));
     if (f.fromActive) filters << QStringLiteral("from %1").arg(Text(DateToStr(f.from.date)));
     if (f.toActive) filters << QStringLiteral("to %1").arg(Text(DateToStr(f.to.date)));
     lines << (filters.isEmpty() ? QStringLiteral("All tournaments (no filter)")

@@ -7,6 +7,7 @@ namespace {
 const char* const kPlaceMissing = "Please fill the place you finished the tournament.";
 const char* const kPrizeMissing = "Please fill the prize money you won.";
 const char* const kTimeMissing = "Please fill the approximate time you played at the tournament";
+const char* const kPlaceBeyondField = "The place cannot be greater than the number of entrants.";
 // A "|" in a text would split its line of the data file into one field too many.
 const char* const kTypeHoldsBar =
     "The tournament type cannot contain the character \"|\": it separates the fields of the data file.";
@@ -134,6 +135,12 @@ void BuildEntry(const EntryInput& in, BuiltEntry& entry) {
 
 std::optional<EntryProblem> CheckEntryInput(const EntryInput& in) {
     if (IsBlank(in.placed)) return EntryProblem{kPlaceMissing, EntryField::Placed};
+    // Nobody finishes behind the whole field. An entrants count of 0 stands for "not known". Texts that
+    // are no numbers are left to the conversion, which names them.
+    const std::optional<int32_t> place = TryStrToInt(TrimView(in.placed));
+    const std::optional<int32_t> entrants = TryStrToInt(TrimView(in.entrants));
+    if (place && entrants && *entrants > 0 && *place > *entrants)
+        return EntryProblem{kPlaceBeyondField, EntryField::Placed};
     // In the money the prize is needed. A place or places-paid text that is no number raises here,
     // as the conversion of the entry would.
     if (IsBlank(in.prize) && Integer(TrimView(in.placed), EntryField::Placed) <= Integer(TrimView(in.itm), EntryField::ITM))

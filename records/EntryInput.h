@@ -58,8 +58,8 @@ BuiltEntry BuildEntry(EntryInput&& input);
 // `entry` is left as it was when a value does not convert.
 void BuildEntry(const EntryInput& input, BuiltEntry& entry);
 
-// What the user must still fix before the entry can be built: the place, the prize when the place
-// is in the money, the time, and a "|" in the type or the currency. The first such problem, or none.
+// What the user must still fix before the entry can be built: the place, a place behind the whole
+// field, the prize when the place is in the money, the time, and a "|" in the type or the currency. The first such problem, or none.
 struct EntryProblem {
     AnsiString message;
     EntryField field;

@@ -203,7 +203,7 @@ AnsiString EntryImport::Summary(bool includeMatching, const ImportWording& wordi
             s += ": " + refused_[i].reason;
         }
         if (refused_.size() > kListed) s += "; and " + Grouped(int64_t(refused_.size() - kListed)) + " more";
-        s += ".";
+        if (s.back() != '.') s += "."; // a reason can end a sentence of its own
     }
     if (matchingCount_ > 0) {
         s += matchingCount_ == 1 ? " " + AnsiString(wording.matchingOne)

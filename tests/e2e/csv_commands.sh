@@ -25,7 +25,7 @@ printf '%s\r\n' 'date,type,buyin,rake,currency,entrants,places_paid,place,prize,
     '2024-03-07,MTT,5,0.5,€,200,30,150,0,90,' >in.csv
 
 expect_code 0 import --data "$D" in.csv
-grep -q '^3 entries to add\.$' err || fail "import summary: $(cat err)"
+grep -q '^Added 3 entries\.$' err || fail "import summary: $(cat err)"
 [ -s "$D/dados.kvr" ] && [ "$(stat -c %s "$D/dados.kvb")" -eq 192 ] || fail "the data files were not written"
 
 expect_code 0 export --data "$D" -

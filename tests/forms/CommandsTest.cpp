@@ -463,3 +463,17 @@ TEST_F(CommandsTest, ChangeAfterAnotherProgramRewroteThePairLeavesItAndSaysWhere
     EXPECT_EQ(FormRevivEvazirirMain->LabelKeptAside->text().toStdString(), where);
 }
 } // namespace
+
+namespace {
+TEST_F(CommandsTest, EntryWithAPlaceBehindTheFieldLoadsAsTheFileHoldsIt) {
+    StoredEntry e = Stored("Live tournament", Packed(QDate(2006, 7, 1)));
+    e.texts[ColEntrants] = "850";
+    e.texts[ColPlaced] = "900";
+    e.counts = {Packed(QDate(2006, 7, 1)), 850, 3, 900};
+    WriteEntries({e});
+    Start();
+    ASSERT_EQ(EntryCount(Master()), 1);
+    EXPECT_EQ(View().Cells(ColPlaced, 1), "900");
+    EXPECT_EQ(RecordOf(View(), 1)->counts.placeFinished, 900);
+}
+} // namespace

@@ -183,7 +183,8 @@ TEST_F(ResultsWindowTest, StatusLineShowsOnlyWhileTheViewMixesCurrencies) {
     EXPECT_TRUE(Main()->LabelMixedCurrencies->isVisible());
     EXPECT_EQ(
         Main()->LabelMixedCurrencies->Caption(),
-        "This view mixes 2 currencies: the totals above add them together. View > Results shows each apart.");
+        "This view mixes 2 currencies: the totals above add them together. Tick Currency to see one at a time; "
+        "View > Results shows each apart.");
     Main()->CheckTourneyTypeFilter->SetChecked(true);
     EXPECT_FALSE(Main()->LabelMixedCurrencies->isVisible());
 }
@@ -294,12 +295,12 @@ TEST_F(ResultsWindowTest, TotalsStayUnderTheGroupsAndADoubleClickFiltersTheMainW
         bool filters;
         int64_t shown;
     };
-    // Type "Sit and Go"; buy-in "10 + 1 US$"; month 2006-07 holds all three; a weekday cannot be set.
-    const Case cases[] = {{"Type", 1, true, 2}, {"Buy-in", 0, true, 2}, {"Month", 0, true, 3}, {"Weekday", 0, false, 3}};
+    // Type "Sit and Go"; buy-in "10 + 1 US$"; the US$ of month 2006-07; a weekday cannot be set.
+    const Case cases[] = {{"Type", 1, true, 2}, {"Buy-in", 0, true, 2}, {"Month", 0, true, 2}, {"Weekday", 0, false, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.grouping);
         for (TCheckBox* check : {Main()->CheckTourneyTypeFilter, Main()->CheckBuyInFilter, Main()->CheckFromDateFilter,
-                                 Main()->CheckToDateFilter})
+                                 Main()->CheckToDateFilter, Main()->CheckCurrencyFilter})
             check->SetChecked(false);
         w->ComboGroupBy->setCurrentText(QString::fromLatin1(c.grouping));
         EXPECT_EQ(w->FilterToRow(c.row), c.filters);
@@ -310,6 +311,8 @@ TEST_F(ResultsWindowTest, TotalsStayUnderTheGroupsAndADoubleClickFiltersTheMainW
     EXPECT_TRUE(w->FilterToRow(1));
     EXPECT_TRUE(Main()->CheckTourneyTypeFilter->Checked());
     EXPECT_EQ(Main()->ComboTourneyType->Text(), "Sit and Go");
+    EXPECT_TRUE(Main()->CheckCurrencyFilter->Checked());
+    EXPECT_EQ(Main()->ComboCurrency->Text(), "US$");
 }
 
 TEST_F(ResultsWindowTest, ClickingAPointMakesItsTournamentTheCurrentRow) {

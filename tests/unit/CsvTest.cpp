@@ -197,6 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"2024-01-01,S|T,1,0,US$,2,1,1,2,5,\r\n", "line 3: the type holds '|'"},
         Refusal{"2024-01-01,STT,1,0,U|S,2,1,1,2,5,\r\n", "line 3: the currency holds '|'"},
         Refusal{"2024-01-01,STT,1,0,US$,2,1,1,2,5,a|b\r\n", "line 3: the remark holds '|'"},
+        Refusal{"2024-01-01,STT,1,0,US$,850,90,900,0,5,\r\n",
+                "line 3: The place cannot be greater than the number of entrants."},
         Refusal{"2024-01-01,STT,1,0,US$,2,1,1,2,5,\"two\r\nlines\"\r\n",
                 "line 3: the remark holds a line break"},
         Refusal{"2024-01-01,\xD0\x96,1,0,US$,2,1,1,2,5,\r\n",
@@ -386,7 +388,7 @@ TEST_F(CsvTest, AFileCutShortWhileReadIsAnError) {
 TEST_F(CsvTest, ExportThenImportIntoAnEmptyFolderGivesTheSameDataFiles) {
     SetFileSyncForMeasurements(false);
     Add(QDate(2024, 3, 5), "Sit and Go", "10", "1", "US$", "9", "3", "1", "45,5", "75", "");
-    Add(QDate(2044, 6, 30), "Turbo, \"deep\"", "0,1", "0,01", "\x80", "180", "27", "200", "0", "12,25",
+    Add(QDate(2044, 6, 30), "Turbo, \"deep\"", "0,1", "0,01", "\x80", "180", "27", "150", "0", "12,25",
         "a,b \x80");
     Add(QDate(1980, 1, 1), "MTT", "1E20", "3", "US$", "2147483647", "0", "0", "1234567,89", "1", "x");
     Add(QDate(2107, 12, 31), "", "5", "0", "", "2", "1", "2", "0", "0,5", "");

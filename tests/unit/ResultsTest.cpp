@@ -77,7 +77,8 @@ TEST_F(ResultsTest, CurrenciesComeMostEntriesFirstAndMixingIsTold) {
     EXPECT_EQ(currencies[1].entries, 2);
     EXPECT_EQ(
         MixedCurrenciesText(view.table),
-        "This view mixes 2 currencies: the totals above add them together. View > Results shows each apart.");
+        "This view mixes 2 currencies: the totals above add them together. Tick Currency to see one at a time; "
+        "View > Results shows each apart.");
 
     View one({kMixed[0], kMixed[1]}), none({});
     EXPECT_EQ(MixedCurrenciesText(one.table), "");
