@@ -345,11 +345,18 @@ int ImportSummaries(DataFiles& files, TStringGrid& master, const CommandLine& li
         Tell("Nothing was imported.");
         return kRefused;
     }
+    const int toAdd = import.ToAdd(includeMatching);
+    int added = 0;
     try {
-        import.Commit(master, files, includeMatching, true);
+        added = import.Commit(master, files, includeMatching, true);
+    } catch (const ESaveFinishedLater& e) { // written: the next save or start puts them in place
+        Tell(e.Message());
+        added = toAdd;
     } catch (const Exception& e) {
         throw CommandFailure(e.Message());
     }
+    // Told once it is done: a save that fails has said so instead.
+    Tell(ImportedText(added, 0));
     return kDone;
 }
 } // namespace

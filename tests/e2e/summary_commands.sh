@@ -29,12 +29,14 @@ summary 90000101 4 '$9' >"$S/june/GG 1.txt"
 summary 90000102 8 '$0' >"$S/GG 2.txt"
 
 expect_code 0 import-summaries --data "$D" "$S"
-[ "$(cat err)" = "2 entries to add. 2 from GGPoker." ] || fail "import summary: $(cat err)"
+[ "$(cat err)" = "2 entries to add. 2 from GGPoker.
+Added 2 entries." ] || fail "import summary: $(cat err)"
 grep -q '^[^|]*|Night Owl Turbo|5 + 0.5 US\$|24|4|4|9 US\$|0 mins|GGPoker #90000101|' "$D/dados.kvr" ||
     fail "the entry: $(cat "$D/dados.kvr")"
 
 expect_code 0 import-summaries --data "$D" "$S/june" "$S"
-[ "$(cat err)" = "No entries to add. 2 tournaments skipped: already here. 1 tournament skipped: found twice in these files." ] ||
+[ "$(cat err)" = "No entries to add. 2 tournaments skipped: already here. 1 tournament skipped: found twice in these files.
+No entries were added." ] ||
     fail "again: $(cat err)"
 
 cp "$D/dados.kvr" kvr.before
@@ -56,7 +58,8 @@ printf '%s\n' 'PokerStars Tournament #3300001, No Limit Hold'"'"'em' 'Buy-In: $2
     '  1: Quiet Heron (Atlantis), $4.00 (66.67%)' '  2: Velvet Otter (Atlantis), $2.00 (33.33%)' \
     '  3: Sandy Lynx (Atlantis),' >"$S/stars.txt"
 expect_code 0 import-summaries --data "$D" --player 'Velvet Otter' --type 'Online tournament' "$S"
-[ "$(cat err)" = "2 entries to add. 1 from GGPoker, 1 from PokerStars. 2 tournaments skipped: already here." ] ||
+[ "$(cat err)" = "2 entries to add. 1 from GGPoker, 1 from PokerStars. 2 tournaments skipped: already here.
+Added 2 entries." ] ||
     fail "with a player: $(cat err)"
 grep -q '^[^|]*|Online tournament|2 + 0.2 US\$|3|2|2|2 US\$|0 mins|PokerStars #3300001|' "$D/dados.kvr" ||
     fail "the PokerStars entry: $(cat "$D/dados.kvr")"
