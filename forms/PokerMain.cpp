@@ -126,6 +126,9 @@ void TFormRevivEvazirirMain::BuildGrid() {
     StringGrid1->SetColumnWidths({70, 76, 76, 50, 48, 46, 65, 57, 1343});
     connect(StringGrid1, &TGridView::ContextPopup, this,
             [this](QPoint pos, bool fromKeyboard) { OpenContextMenu(pos, fromKeyboard); });
+    StringGrid1->SetSortableTitles();
+    connect(StringGrid1, &TGridView::SortClicked, this,
+            [this](int column, bool descending) { Guarded([&] { StringGrid1TitleClick(column, descending); }); });
     // The entry that Ctrl+M and Del act on moves or leaves the view when it is rebuilt.
     connect(this, &TFormRevivEvazirirMain::ViewRebuilt, this, [this] { MarkContextRow(); });
 }
@@ -313,6 +316,7 @@ FilterValues TFormRevivEvazirirMain::CurrentFilters() const {
 
 void TFormRevivEvazirirMain::ApplyFilters() {
     ::ApplyFilters(Saver->StringGrid1, ViewTable, CurrentFilters());
+    if (ListOrder.Sorted()) SortView(ViewTable, ListOrder);
     UpdateStatistics();
     const AnsiString mixed = MixedCurrenciesText(ViewTable);
     LabelMixedCurrencies->SetCaption(mixed);

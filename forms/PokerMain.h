@@ -3,6 +3,7 @@
 #include "analysis/Filters.h"
 #include "analysis/Reports.h"
 #include "analysis/Statistics.h"
+#include "analysis/ViewOrder.h"
 #include "platform/core/StringGrid.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/GridView.h"
@@ -66,6 +67,11 @@ class TFormRevivEvazirirMain : public QMainWindow {
 
     bool IncludeRemarks = false;
     int PopupRow = 0;
+
+    // The order of the view: file order, or by the column whose title was clicked.
+    ViewOrder ListOrder;
+    void SetListOrder(const ViewOrder& order); // re-sorts the view and shows the arrow
+    void StringGrid1TitleClick(int column, bool descending);
 
     // The filters as the controls show them now.
     FilterValues CurrentFilters() const;

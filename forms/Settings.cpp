@@ -96,6 +96,7 @@ void ReadSettings() {
     ShowSettings(LoadSettings(ini));
     PlaceMainWindow(ini);
     ReadResultsWindowSettings(ini);
+    FormRevivEvazirirMain->SetListOrder(ReadViewOrder(ini));
 
     ReadList(kTypesFile, FormAdder->Memo1);
     ReadList(kCurrenciesFile, FormAddCurrencyStrings->Memo1);
@@ -112,6 +113,7 @@ void WriteSettings() {
     TIniFile ini = OpenSettingsForWriting();
     StoreSettings(ini, GatheredSettings(), [&ini] {
         WriteResultsWindowSettings(ini); // after the main window's place, before the lists
+        WriteViewOrder(ini, FormRevivEvazirirMain->ListOrder);
         WriteListFile(kTypesFile, FormAdder->Memo1->Text());
         WriteListFile(kCurrenciesFile, FormAddCurrencyStrings->Memo1->Text());
     });

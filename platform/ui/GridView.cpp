@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <utility>
 
@@ -185,6 +186,24 @@ void TGridView::SetMarkedRow(int gridRow) {
     const QColor tint(mix(base.red(), highlight.red()), mix(base.green(), highlight.green()),
                       mix(base.blue(), highlight.blue()));
     model_->SetMarkedRow(gridRow, tint);
+}
+
+void TGridView::SetSortableTitles() {
+    QHeaderView* titles = horizontalHeader();
+    titles->setSectionsClickable(true);
+    titles->setSortIndicatorShown(true);
+    titles->setSortIndicatorClearable(true); // the third click goes back to no order
+    titles->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(titles, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+        Guarded([&] { emit SortClicked(column, column >= 0 && order == Qt::DescendingOrder); });
+    });
+}
+
+void TGridView::ShowSortOrder(int column, bool descending) {
+    QHeaderView* titles = horizontalHeader();
+    const QSignalBlocker quiet(titles);
+    titles->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    titles->viewport()->update();
 }
 
 bool TGridView::viewportEvent(QEvent* event) {

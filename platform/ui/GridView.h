@@ -62,10 +62,17 @@ class TGridView : public QTableView {
     // Marks one grid row, on a tint of the selection colour; 0 or less marks none.
     void SetMarkedRow(int gridRow);
 
+    // The titles sort: each click on one cycles ascending, descending and back to none, with an arrow
+    // on the title (SortClicked tells of it). ShowSortOrder sets the arrow without telling.
+    void SetSortableTitles();
+    void ShowSortOrder(int column, bool descending); // column -1: no arrow
+
   signals:
     // The user asks for the context menu, with the mouse (the point in the view's own
     // coordinates) or from the keyboard (the point (-1, -1)). The receiver opens its menu.
     void ContextPopup(QPoint posInView, bool fromKeyboard);
+    // A click on a title asked for this order; column -1 for none.
+    void SortClicked(int column, bool descending);
 
   protected:
     bool viewportEvent(QEvent* event) override;
