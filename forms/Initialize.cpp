@@ -23,6 +23,7 @@ void InitializeOnce(TFormRevivEvazirirMain* mainForm) {
     WriteTitles(Saver->StringGrid1);
     const AnsiString notice = Saver->Data.LoadData(Saver->StringGrid1);
     mainForm->ApplyFilters();
+    mainForm->ShowListEnd();
     initialized = true;
 
     if (!notice.empty()) {

@@ -107,7 +107,9 @@ void TFormRevivEvazirirMain::Importfromcsv1Click() {
     TImportSummary summary(import, this);
     if (ShowModal(summary) != ModalResult::OK) return;
     // All accepted lines go in as one change.
+    const int first = EntryCount(Saver->StringGrid1) + 1;
     if (import.AddTo(Saver->StringGrid1, summary.IncludeMatching()) == 0) return;
     ApplyFilters();
+    RecordImport(first);
     Saver->Data.SaveData(Saver->StringGrid1);
 }

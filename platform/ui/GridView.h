@@ -55,6 +55,10 @@ class TGridView : public QTableView {
     int GridRowAt(const QPoint& posInView) const;
     // The grid row of the current cell, or -1 when there is none.
     int CurrentGridRow() const;
+    // The selected grid rows, top to bottom.
+    std::vector<int> SelectedGridRows() const;
+    // Makes a grid row current and the only one selected, and shows it.
+    void SelectGridRow(int gridRow);
     // The current cell's rectangle in the view's own coordinates, scrolled into view first; an
     // empty one when there is no current cell.
     QRect CurrentCellRect();
@@ -73,6 +77,8 @@ class TGridView : public QTableView {
     void ContextPopup(QPoint posInView, bool fromKeyboard);
     // A click on a title asked for this order; column -1 for none.
     void SortClicked(int column, bool descending);
+    // Enter or a double click on a row.
+    void RowActivated(int gridRow);
 
   protected:
     bool viewportEvent(QEvent* event) override;
