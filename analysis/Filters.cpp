@@ -1,4 +1,5 @@
 #include "analysis/Filters.h"
+#include "records/Currency.h"
 #include "records/EntryTable.h"
 #include <cstdint>
 
@@ -28,6 +29,7 @@ void ApplyFilters(const TStringGrid& master, TStringGrid& view, const FilterValu
     for (int r = 1; r <= master.RowCount() - 2; ++r) {
         if (filters.typeActive && master.Cell(ColType, r) != filters.typeText) continue;
         if (filters.buyInActive && master.Cell(ColBuyIn, r) != buyIn) continue;
+        if (filters.currencyActive && RowCurrency(master, r) != filters.currencyText) continue;
         const int64_t packed = RecordOf(master, r)->counts.packedDate;
         // from - packed > kDateTolerance, written so that no stored date can overflow it.
         if (filters.fromActive && packed < from - kDateTolerance) continue;

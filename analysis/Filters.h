@@ -1,5 +1,5 @@
 #pragma once
-// The four filters of the main window and the view table they build from the master table.
+// The filters of the main window and the view table they build from the master table.
 #include "platform/core/AnsiString.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/StringGrid.h"
@@ -13,6 +13,9 @@ struct FilterValues {
     AnsiString typeText;                        // text of ComboTourneyType, not trimmed
     AnsiString buyInValue, buyInRake, currency; // texts of EditBuyIn1, EditBuyIn2, ComboCoin as shown
     TDateTime from, to;                         // the pickers' values, time of day included
+    // One currency at a time, whatever the buy-in: the text after the buy-in and rake, compared whole.
+    bool currencyActive = false;
+    AnsiString currencyText;
 };
 
 // Rebuilds the view from the master table: the titles stay, then the master rows that pass,

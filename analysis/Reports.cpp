@@ -19,6 +19,7 @@ AnsiString StatisticsReport(const ReportInput& input) {
     if (f.buyInActive) out.append(BuyInText(f.buyInValue, f.buyInRake, f.currency)).append(kCrlf);
     if (f.fromActive) out.append("From ").append(DateToStr(f.from.date)).append(kCrlf);
     if (f.toActive) out.append("To ").append(DateToStr(f.to.date)).append(kCrlf);
+    if (f.currencyActive) out.append("Currency: ").append(f.currencyText).append(kCrlf);
     out.append(kCrlf);
     for (int i = 0; i < 9; ++i)
         out.append(kFigureCaptions[i]).append(input.labels[i]).append(kCrlf);

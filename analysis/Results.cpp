@@ -11,7 +11,7 @@
 
 const char* const GroupingNames[GroupingCount] = {"Type", "Buy-in", "Month", "Year", "Weekday"};
 const char* const BreakdownTitles[BreakdownColumnCount] = {
-    "Group", "Currency", "Games", "Buy-ins", "Gains", "Net", "ROI %", "ITM %", "Hours", "Hourly", "Wins"};
+    "Group", "Currency", "Games", "Buy-ins", "Avg buy-in", "Gains", "Net", "ROI %", "ITM %", "Hours", "Hourly", "Wins"};
 
 namespace {
 constexpr double kZ = 1.96;
@@ -65,8 +65,22 @@ std::optional<QDate> EntryDate(const EntryRecord& e) {
     return value->date;
 }
 
+// As in the statistics panel, an amount that is no number (NaN or infinity, from a damaged file)
+// counts as 0, and one that would carry a sum past the largest double is left out of it: every
+// figure stays a number. The entry itself still counts.
+double OrZero(double amount) {
+    return std::isfinite(amount) ? amount : 0.0;
+}
+void AddFinite(double& sum, double amount) {
+    const double next = sum + amount;
+    if (std::isfinite(next)) sum = next;
+}
 double Cost(const EntryRecord& e) {
-    return e.amounts.buyInValue + e.amounts.buyInRake;
+    const double cost = OrZero(e.amounts.buyInValue) + OrZero(e.amounts.buyInRake);
+    return std::isfinite(cost) ? cost : 0.0;
+}
+double Prize(const EntryRecord& e) {
+    return OrZero(e.amounts.prize);
 }
 bool InTheMoney(const EntryRecord& e) {
     return e.counts.placeFinished <= e.counts.itmPlaces;
@@ -91,6 +105,11 @@ AnsiString GroupedText(int64_t value, char decimalSeparator) {
 AnsiString Plural(int64_t n, const char* one, const char* many, char decimalSeparator) {
     return GroupedText(n, decimalSeparator) + " " + (n == 1 ? one : many);
 }
+
+// Beyond this many, "tournaments needed" is only said to be more: the figure would mean nothing.
+constexpr double kMostNeeded = 1'000'000;
+
+bool NeededBeyondSaying(double needed) { return !(needed <= kMostNeeded); } // NaN and infinity too
 
 AnsiString Percent(double fraction, char sep) {
     return FixedText(fraction * 100, 1, sep) + " %";
@@ -119,7 +138,8 @@ std::vector<CumulativeSeries> SeriesOf(const TStringGrid& view, const CurrencyIn
             ++s.undated;
             continue;
         }
-        s.points.push_back({r, lastDay, e.amounts.prize - Cost(e)}); // the net for now, summed below
+        const double net = Prize(e) - Cost(e);
+        s.points.push_back({r, lastDay, std::isfinite(net) ? net : 0.0}); // the net for now, summed below
     }
     for (CumulativeSeries& s : all) {
         // One day's entries in file order, however the view is sorted.
@@ -131,8 +151,10 @@ std::vector<CumulativeSeries> SeriesOf(const TStringGrid& view, const CurrencyIn
         if (!std::is_sorted(s.points.begin(), s.points.end(), byDay))
             std::stable_sort(s.points.begin(), s.points.end(), byDay);
         double sum = 0;
-        for (SeriesPoint& p : s.points)
-            p.cumulative = sum += p.cumulative;
+        for (SeriesPoint& p : s.points) {
+            AddFinite(sum, p.cumulative);
+            p.cumulative = sum;
+        }
     }
     return all;
 }
@@ -146,9 +168,9 @@ struct Sums {
         ++games;
         if (InTheMoney(e)) ++itm;
         if (e.counts.placeFinished == 1) ++wins;
-        cost += Cost(e);
-        prize += e.amounts.prize;
-        minutes += e.amounts.minutes;
+        AddFinite(cost, Cost(e));
+        AddFinite(prize, Prize(e));
+        AddFinite(minutes, OrZero(e.amounts.minutes));
     }
 };
 
@@ -284,6 +306,8 @@ std::optional<double> NumberOf(const BreakdownRow& row, int column) {
         return double(row.games);
     case BcBuyIns:
         return row.buyIns;
+    case BcAvgBuyIn:
+        return row.games ? std::optional<double>(row.buyIns / double(row.games)) : std::nullopt;
     case BcGains:
         return row.gains;
     case BcNet:
@@ -303,6 +327,84 @@ std::optional<double> NumberOf(const BreakdownRow& row, int column) {
     }
 }
 
+// --- Date ticks ---
+
+namespace {
+const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+enum class TickUnit { Day, Week, Month, Year };
+
+// The ticks of one step: every `every` days, weeks (from Mondays), months or years, counted from a
+// fixed origin so that they do not move as the span changes.
+std::vector<DateTick> TicksOf(int32_t first, int32_t last, TickUnit unit, int64_t every) {
+    std::vector<DateTick> ticks;
+    const QDate from = QDate::fromJulianDay(first), to = QDate::fromJulianDay(last);
+    switch (unit) {
+    case TickUnit::Day:
+    case TickUnit::Week: {
+        const int64_t step = unit == TickUnit::Day ? every : every * 7;
+        // Julian day 0 was a Monday.
+        int64_t day = first + (step - first % step) % step;
+        for (; day <= last; day += step)
+            ticks.push_back({int32_t(day), DateToStr(QDate::fromJulianDay(day))});
+        break;
+    }
+    case TickUnit::Month: {
+        int64_t month = int64_t(from.year()) * 12 + (from.month() - 1);
+        if (from.day() != 1) ++month;
+        month += (every - month % every) % every;
+        for (;; month += every) {
+            const QDate d(int(month / 12), int(month % 12) + 1, 1);
+            if (d > to) break;
+            ticks.push_back({int32_t(d.toJulianDay()),
+                             AnsiString(kMonthNames[month % 12]) + " " + IntText(month / 12)});
+        }
+        break;
+    }
+    case TickUnit::Year: {
+        int64_t year = from.year() + ((from.month() == 1 && from.day() == 1) ? 0 : 1);
+        year += (every - year % every) % every;
+        for (; year <= to.year(); year += every)
+            ticks.push_back({int32_t(QDate(int(year), 1, 1).toJulianDay()), IntText(year)});
+        break;
+    }
+    }
+    return ticks;
+}
+} // namespace
+} // namespace
+
+std::vector<DateTick> DateTicks(int32_t first, int32_t last, int most) {
+    if (most < 1 || last < first) return {};
+    const std::pair<TickUnit, int64_t> steps[] = {{TickUnit::Day, 1},   {TickUnit::Day, 2},
+                                                  {TickUnit::Week, 1},  {TickUnit::Week, 2},
+                                                  {TickUnit::Month, 1}, {TickUnit::Month, 3},
+                                                  {TickUnit::Month, 6}, {TickUnit::Year, 1}};
+    std::vector<DateTick> finer;
+    auto fits = [&](std::vector<DateTick>&& ticks) -> std::optional<std::vector<DateTick>> {
+        if (ticks.empty() && !finer.empty()) {
+            // No boundary of this step falls in the span: keep every other one of the finer step.
+            std::vector<DateTick> thinned;
+            const size_t every = (finer.size() + size_t(most) - 1) / size_t(most);
+            for (size_t i = 0; i < finer.size(); i += every)
+                thinned.push_back(finer[i]);
+            return thinned;
+        }
+        if (int64_t(ticks.size()) <= most) return std::move(ticks);
+        finer = std::move(ticks);
+        return std::nullopt;
+    };
+    for (const auto& [unit, every] : steps)
+        if (auto ticks = fits(TicksOf(first, last, unit, every))) return *ticks;
+    for (int64_t years = 2;; years *= 10) {
+        for (int64_t every : {years, years * 5 / 2, years * 5})
+            if (auto ticks = fits(TicksOf(first, last, TickUnit::Year, every))) return *ticks;
+    }
+}
+
+namespace {
+
 // --- Confidence ---
 
 std::vector<Confidence> ConfidenceOf(const TStringGrid& view, const CurrencyIndex& index) {
@@ -314,8 +416,8 @@ std::vector<Confidence> ConfidenceOf(const TStringGrid& view, const CurrencyInde
         const EntryRecord& e = *RecordOf(view, r);
         const uint32_t c = index.ofRow[size_t(r - 1)];
         ++blocks[c].n;
-        blocks[c].cost += Cost(e);
-        blocks[c].prize += e.amounts.prize;
+        AddFinite(blocks[c].cost, Cost(e));
+        AddFinite(blocks[c].prize, Prize(e));
         if (InTheMoney(e)) ++itm[c];
     }
     std::vector<double> squares(blocks.size());
@@ -326,8 +428,8 @@ std::vector<Confidence> ConfidenceOf(const TStringGrid& view, const CurrencyInde
         const uint32_t c = index.ofRow[size_t(r - 1)];
         if (!blocks[c].roi) continue;
         const EntryRecord& e = *RecordOf(view, r);
-        const double residual = e.amounts.prize - (*blocks[c].roi + 1) * Cost(e);
-        squares[c] += residual * residual;
+        const double residual = Prize(e) - (*blocks[c].roi + 1) * Cost(e);
+        AddFinite(squares[c], residual * residual);
     }
     for (size_t c = 0; c < blocks.size(); ++c) {
         Confidence& b = blocks[c];
@@ -335,10 +437,13 @@ std::vector<Confidence> ConfidenceOf(const TStringGrid& view, const CurrencyInde
         b.itmShare = double(itm[c]) / double(b.n);
         b.itmLow = wilson.low;
         b.itmHigh = wilson.high;
-        if (b.n < 2 || !b.roi) continue;
+        b.cashes = itm[c];
+        if (b.TooLittle() || !b.roi) continue;
         const double n = double(b.n);
-        b.se = std::sqrt(n / (n - 1) * squares[c]) / b.cost;
-        b.roiLow = *b.roi - kZ * *b.se;
+        const double se = std::sqrt(n / (n - 1) * squares[c]) / b.cost;
+        if (!std::isfinite(se)) continue; // beyond what a double holds: no interval to give
+        b.se = se;
+        b.roiLow = std::max(-1.0, *b.roi - kZ * *b.se);
         b.roiHigh = *b.roi + kZ * *b.se;
         b.needed = TournamentsNeeded(b.n, *b.se);
     }
@@ -375,7 +480,8 @@ AnsiString MixedCurrenciesText(const TStringGrid& view) {
     }
     if (seen.size() < 2) return {};
     return "This view mixes " + IntText(int64_t(seen.size())) +
-           " currencies: the totals above add them together. View > Results shows each apart.";
+           " currencies: the totals above add them together. Tick Currency to see one at a time; "
+           "View > Results shows each apart.";
 }
 
 std::vector<CumulativeSeries> ComputeSeries(const TStringGrid& view) {
@@ -479,6 +585,8 @@ AnsiString BreakdownCell(const BreakdownRow& row, int column, char sep) {
         return IntText(row.games);
     case BcBuyIns:
         return FixedText(row.buyIns, 2, sep);
+    case BcAvgBuyIn:
+        return row.games ? FixedText(row.buyIns / double(row.games), 2, sep) : AnsiString();
     case BcGains:
         return FixedText(row.gains, 2, sep);
     case BcNet:
@@ -526,35 +634,47 @@ Interval WilsonInterval(int64_t k, int64_t n) {
     return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
 
-int64_t TournamentsNeeded(int64_t n, double se) {
+double TournamentsNeeded(int64_t n, double se) {
     const double exact = double(n) * std::pow(kZ * se / 0.10, 2);
     // A figure that is whole but for the last bit of rounding is not raised by one.
-    return int64_t(std::ceil(exact * (1 - 1e-12)));
+    return std::ceil(exact * (1 - 1e-12));
 }
 
 AnsiString ConfidenceSentence(const Confidence& c, char sep) {
     const AnsiString start = "With " + Plural(c.n, "tournament", "tournaments", sep) + " ";
     if (!c.roi) return start + "and no buy-ins there is no ROI to judge.";
     const AnsiString roi = "your ROI is " + Percent(*c.roi, sep);
-    if (!c.se) return start + roi + ": one tournament cannot say how sure that is.";
-    const AnsiString plusMinus = roi + " " + kPlusMinus + " " + Percent(kZ * *c.se, sep);
+    if (!c.se)
+        return start + "(" + GroupedText(c.cashes, sep) +
+               " in the money) there is too little to say how sure this ROI is: it takes at least " +
+               GroupedText(Confidence::kLeastTournaments, sep) + " tournaments and " +
+               GroupedText(Confidence::kLeastCashes, sep) + " cashes.";
+    // Where the interval reaches below −100 % it is cut there, and then shown as its two ends.
+    const bool cut = *c.roiLow == -1.0 && *c.roi - kZ * *c.se < -1.0;
+    const AnsiString estimate =
+        cut ? roi + " (95 % interval: " + Percent(*c.roiLow, sep) + " to " + Percent(*c.roiHigh, sep) + ")"
+            : roi + " " + kPlusMinus + " " + Percent(kZ * *c.se, sep);
     AnsiString text;
     if (*c.roiLow > 0)
-        text = start + plusMinus + ": above breaking even with 95 % confidence.";
+        text = start + estimate + ": above breaking even with 95 % confidence.";
     else if (*c.roiHigh < 0)
-        text = start + plusMinus + ": below breaking even with 95 % confidence.";
+        text = start + estimate + ": below breaking even with 95 % confidence.";
     else
-        text = start + plusMinus + " (95 %): not yet distinguishable from breaking even.";
+        text = start + estimate + (cut ? "" : " (95 %)") + ": not yet distinguishable from breaking even.";
     if (!c.AlreadyNarrow())
-        text += " About " + GroupedText(*c.needed, sep) + " tournaments would narrow it to " + kPlusMinus +
-                "10 points.";
+        text += (NeededBeyondSaying(*c.needed) ? " More than " + GroupedText(int64_t(kMostNeeded), sep)
+                                               : " About " + GroupedText(int64_t(*c.needed), sep)) +
+                " tournaments would narrow it to " + kPlusMinus + "10 points.";
     return text;
 }
 
 std::vector<std::pair<AnsiString, AnsiString>> ConfidenceLines(const Confidence& c, char sep) {
     auto percent = [&](const std::optional<double>& v) { return v ? Percent(*v, sep) : AnsiString(); };
     AnsiString needed;
-    if (c.needed) needed = c.AlreadyNarrow() ? AnsiString("already narrower") : IntText(*c.needed);
+    if (c.needed)
+        needed = c.AlreadyNarrow()               ? AnsiString("already narrower")
+                 : NeededBeyondSaying(*c.needed) ? "more than " + GroupedText(int64_t(kMostNeeded), sep)
+                                                 : IntText(int64_t(*c.needed));
     return {
         {"Currency", c.currency},
         {"Tournaments", IntText(c.n)},

@@ -53,6 +53,17 @@ AnsiString DownswingText(const CumulativeSeries& series, const Downswing& downsw
 // the points at their day, otherwise at their number (1, 2, 3 ...).
 std::vector<int32_t> DecimatedPoints(const std::vector<SeriesPoint>& points, bool byDate, int columns);
 
+// A label of the date axis, on a calendar boundary.
+struct DateTick {
+    int32_t day; // Julian day
+    AnsiString label;
+};
+// The ticks between two Julian days (both included) on the finest calendar step that gives at most
+// `most` of them: every day, every 2 days, Mondays, every other Monday, month starts, quarter starts,
+// half-year starts, year starts, then every 2, 5, 10, 20, 50 ... years. Days are labelled with the
+// user's short date, month starts as "Jan 2024", year starts as "2024".
+std::vector<DateTick> DateTicks(int32_t first, int32_t last, int most);
+
 // --- Breakdown ---
 
 enum class Grouping { Type, BuyIn, Month, Year, Weekday };
@@ -64,6 +75,7 @@ enum BreakdownColumn {
     BcCurrency,
     BcGames,
     BcBuyIns,
+    BcAvgBuyIn, // buy-ins ÷ games
     BcGains,
     BcNet,
     BcRoi,
@@ -72,7 +84,7 @@ enum BreakdownColumn {
     BcHourly,
     BcWins
 };
-constexpr int BreakdownColumnCount = 11;
+constexpr int BreakdownColumnCount = 12;
 extern const char* const BreakdownTitles[BreakdownColumnCount];
 
 struct BreakdownRow {
@@ -112,11 +124,19 @@ struct Confidence {
     AnsiString currency;
     int64_t n = 0;
     double cost = 0, prize = 0;
+    int64_t cashes = 0;                           // entries in the money
     std::optional<double> roi;                    // Σprize / Σcost − 1; none without cost
-    std::optional<double> se, roiLow, roiHigh;    // none when n < 2 or without cost
+    // None without cost or below the least history (TooLittle). The low end never goes below −100 %:
+    // no one loses more than they paid.
+    std::optional<double> se, roiLow, roiHigh;
     double itmShare = 0, itmLow = 0, itmHigh = 0; // the Wilson score interval at 95 %
-    std::optional<int64_t> needed;                // tournaments for ±10 points; none without an SE
-    bool AlreadyNarrow() const { return needed && *needed <= n; }
+    std::optional<double> needed;                 // tournaments for ±10 points; none without an SE
+    bool AlreadyNarrow() const { return needed && *needed <= double(n); }
+    // Too few tournaments or cashes for the error of the ratio to mean anything: a history where
+    // every residual is zero (all lost) would otherwise claim certainty.
+    bool TooLittle() const { return n < kLeastTournaments || cashes < kLeastCashes; }
+    static constexpr int64_t kLeastTournaments = 30;
+    static constexpr int64_t kLeastCashes = 3;
 };
 
 // One block per currency, in the order of ViewCurrencies.
@@ -128,8 +148,9 @@ struct Interval {
 };
 Interval WilsonInterval(int64_t k, int64_t n);
 
-// ⌈ n · (1.96 · SE / 0.10)² ⌉.
-int64_t TournamentsNeeded(int64_t n, double se);
+// ⌈ n · (1.96 · SE / 0.10)² ⌉, in floating point: a huge SE gives a huge count (or infinity), never an
+// overflow.
+double TournamentsNeeded(int64_t n, double se);
 
 AnsiString ConfidenceSentence(const Confidence& c, char decimalSeparator);
 

@@ -1,4 +1,5 @@
 #include "analysis/SavedFilters.h"
+#include "records/ViewSettings.h"
 
 namespace {
 // The main window's date pickers accept these dates and bound any other to them.
@@ -21,5 +22,8 @@ FilterValues ReadSavedFilters(const TIniFile& ini) {
     f.from = TDateTime{PickerDate(ini, "date_from"), QTime(20, 5, 47)};
     f.toActive = ini.ReadBool("Filters", "date_to_filter", false);
     f.to = TDateTime{PickerDate(ini, "date_to"), QTime(0, 0)};
+    const CurrencyFilterSettings currency = ReadCurrencyFilter(ini);
+    f.currencyActive = currency.active;
+    f.currencyText = currency.currency;
     return f;
 }

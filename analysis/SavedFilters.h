@@ -4,6 +4,6 @@
 #include "analysis/Filters.h"
 #include "platform/core/IniFile.h"
 
-// The [Filters] keys, their defaults, and the pickers' times of day, as the main window's start
-// leaves its filter controls.
+// The [Filters] keys and the currency filter's section, their defaults, and the pickers' times of
+// day, as the main window's start leaves its filter controls.
 FilterValues ReadSavedFilters(const TIniFile& ini);

@@ -9,16 +9,23 @@
 #include "platform/core/IniFile.h"
 #include "records/Csv.h"
 #include "records/DataFiles.h"
+#include "records/SummaryImport.h"
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 enum ExitCode { kDone = 0, kRefused = 1, kFileError = 2 };
 
-const char* const kUsage = "Usage: kelvorn report [--data DIR]\n"
+const char* const kUsage = "Usage: kelvorn report [--data DIR] [--currency TEXT]\n"
                            "       kelvorn export [--data DIR] [--filtered] FILE\n"
                            "       kelvorn import [--data DIR] [--skip-matching] FILE\n"
+                           "       kelvorn import-summaries [--data DIR] [--player NAME]... [--type TEXT] PATH...\n"
                            "FILE \"-\" stands for standard output (export) or standard input (import).\n";
 
 // A file that cannot be read or written, or a folder that cannot be used: exit code 2.
@@ -48,7 +55,11 @@ struct CommandLine {
     QString command;
     QString data;
     bool filtered = false, skipMatching = false;
+    std::optional<AnsiString> currency; // report --currency: one currency, whatever the saved filter
     QStringList files;
+    QStringList players; // import-summaries: the player's screen names
+    QString type;        // import-summaries: one type for every entry
+    bool typeGiven = false;
 };
 
 // Returns false, having said why, for arguments the command does not take.
@@ -65,13 +76,56 @@ bool Parse(const QStringList& arguments, CommandLine& line) {
                 return false;
             }
             line.data = arguments[i];
+            if (line.data.isEmpty()) { // else the default folder would stand in for it unasked
+                Tell("The option --data needs a folder.");
+                return false;
+            }
         } else if (options && a.startsWith(QLatin1String("--data="))) {
             line.data = a.mid(7);
+            if (line.data.isEmpty()) {
+                Tell("The option --data needs a folder.");
+                return false;
+            }
+        } else if (options && line.command == QLatin1String("report") &&
+                   (a == QLatin1String("--currency") || a.startsWith(QLatin1String("--currency=")))) {
+            QString text;
+            if (a.startsWith(QLatin1String("--currency="))) {
+                text = a.mid(11);
+            } else if (++i < arguments.size()) {
+                text = arguments[i];
+            } else {
+                Tell("The option --currency needs a currency.");
+                return false;
+            }
+            line.currency = FromUnicode(text);
+            if (!line.currency) {
+                Tell("The currency of --currency holds a character that Windows-1252 cannot hold.");
+                return false;
+            }
         } else if (options && a == QLatin1String("--filtered") && line.command == QLatin1String("export")) {
             line.filtered = true;
         } else if (options && a == QLatin1String("--skip-matching") &&
                    line.command == QLatin1String("import")) {
             line.skipMatching = true;
+        } else if (options && line.command == QLatin1String("import-summaries") &&
+                   (a == QLatin1String("--player") || a == QLatin1String("--type") ||
+                    a.startsWith(QLatin1String("--player=")) || a.startsWith(QLatin1String("--type=")))) {
+            const bool player = a.startsWith(QLatin1String("--player"));
+            QString value;
+            if (a.contains(QLatin1Char('='))) {
+                value = a.section(QLatin1Char('='), 1);
+            } else if (++i == arguments.size()) {
+                Tell(player ? "The option --player needs a name." : "The option --type needs a text.");
+                return false;
+            } else {
+                value = arguments[i];
+            }
+            if (player) {
+                line.players << value;
+            } else {
+                line.type = value;
+                line.typeGiven = true;
+            }
         } else if (options && a.startsWith(QLatin1Char('-')) && a != QLatin1String("-")) {
             Tell("kelvorn " + line.command.toStdString() + " does not take the option " + a.toStdString() +
                  ".");
@@ -79,6 +133,17 @@ bool Parse(const QStringList& arguments, CommandLine& line) {
         } else {
             line.files << a;
         }
+    }
+    if (line.command == QLatin1String("import-summaries")) {
+        if (line.files.isEmpty()) {
+            Tell("kelvorn import-summaries needs at least one PATH.");
+            return false;
+        }
+        if (line.typeGiven && Trim(FromUnicode(line.type).value_or("")).empty()) {
+            Tell("The option --type needs a text that Kelvorn can store.");
+            return false;
+        }
+        return true;
     }
     const qsizetype wanted = line.command == QLatin1String("report") ? 0 : 1;
     if (line.files.size() != wanted) {
@@ -89,28 +154,81 @@ bool Parse(const QStringList& arguments, CommandLine& line) {
     return true;
 }
 
-// The folder's entries into `master`. A pair that does not belong together or cannot be read is
-// refused in the words of the program's start, and nothing is written.
-void LoadFolder(DataFiles& files, TStringGrid& master) {
-    WriteTitles(master);
-    files.SetKeepCopies(false);
-    const AnsiString notice = files.LoadData(master);
-    if (!notice.empty()) throw CommandFailure(notice);
+AnsiString PathText(const QString& path) {
+    return FromUnicode(path).value_or(path.toStdString());
 }
 
-// The view that the saved filters show, as the main window builds it at its start.
+// Whether the command adds entries and saves them.
+bool Saves(const CommandLine& line) {
+    return line.command == QLatin1String("import") || line.command == QLatin1String("import-summaries");
+}
+
+// The data folder, which report and export never create: a mistyped name would give a report of
+// nothing. An import creates it, but only inside a folder that is there, and says so.
+QString CommandFolder(const CommandLine& line) {
+    const QString folder = DataFolderPath(line.data);
+    const QFileInfo info(folder);
+    if (info.isDir()) return folder;
+    if (Saves(line) && !info.exists() && !info.isSymLink() &&
+        QFileInfo(info.absolutePath()).isDir()) {
+        if (!QDir().mkdir(folder))
+            throw CommandFailure("Cannot create the data folder " + PathText(folder) + ".");
+        Tell("Created the data folder " + PathText(folder) + ".");
+        return folder;
+    }
+    throw CommandFailure("There is no data folder " + PathText(folder) + ".");
+}
+
+// All of standard input. Raises CommandFailure when it cannot be read (closed, or a folder).
+std::string ReadStandardInput() {
+    std::string content;
+    char piece[1 << 16];
+    for (;;) {
+        const ssize_t n = read(STDIN_FILENO, piece, sizeof piece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw CommandFailure("Cannot read standard input: " + SystemErrorText(errno));
+        if (n == 0) return content;
+        content.append(piece, size_t(n));
+    }
+}
+
+// The folder's entries into `master`. A pair that does not belong together or cannot be read is
+// refused in the words of the program's start, and nothing is written. A pair with records beyond
+// its lines is loaded as the window loads it, with the window's warning; an import, which saves,
+// first keeps copies of the files as the window does.
+void LoadFolder(DataFiles& files, TStringGrid& master, bool willSave) {
+    WriteTitles(master);
+    files.SetKeepCopies(false);
+    AnsiString notice = files.LoadData(master);
+    if (notice.empty()) return;
+    if (!files.SurplusRecords()) throw CommandFailure(notice);
+    if (willSave) { // again, now keeping the copies
+        ReleaseEntries(master);
+        files = DataFiles(files.Folder());
+        notice = files.LoadData(master);
+        if (!files.SurplusRecords()) throw CommandFailure(notice);
+    }
+    Tell(notice);
+}
+
+// The view that the saved filters show, as the main window builds it at its start; `currency` in
+// place of the saved currency filter.
 void ApplySavedFilters(const std::string& folder, const TStringGrid& master, TStringGrid& view,
-                       FilterValues& filters) {
+                       FilterValues& filters, const std::optional<AnsiString>& currency = std::nullopt) {
     TIniFile ini(folder + "/options.ini");
     filters = ReadSavedFilters(ini);
+    if (currency) {
+        filters.currencyActive = true;
+        filters.currencyText = *currency;
+    }
     WriteTitles(view);
     ApplyFilters(master, view, filters);
 }
 
-int Report(const std::string& folder, TStringGrid& master) {
+int Report(const std::string& folder, TStringGrid& master, const std::optional<AnsiString>& currency) {
     TStringGrid view(kColumnCount, 2);
     ReportInput input;
-    ApplySavedFilters(folder, master, view, input.filters);
+    ApplySavedFilters(folder, master, view, input.filters, currency);
     const Statistics s = ComputeStatistics(view);
     const StatLabel* ordered[9] = {&s.buyIns, &s.totalGains, &s.netGains, &s.itm,          &s.roi,
                                    &s.games,  &s.hours,      &s.hourly,   &s.itmFromBubble};
@@ -149,13 +267,32 @@ int Export(const std::string& folder, TStringGrid& master, const CommandLine& li
     return kDone;
 }
 
+// What an import did: "Added 2,000 entries.", and the lines left out as entries already here.
+AnsiString ImportedText(int added, int skipped) {
+    const auto grouped = [](int n) {
+        const std::string digits = std::to_string(n);
+        std::string text;
+        for (size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+            text += digits[i];
+        }
+        return text;
+    };
+    AnsiString text = added == 0   ? "No entries were added."
+                      : added == 1 ? "Added 1 entry."
+                                   : "Added " + grouped(added) + " entries.";
+    if (skipped > 0)
+        text += skipped == 1 ? " Skipped 1 line that matches an entry already here."
+                             : " Skipped " + grouped(skipped) + " lines that match entries already here.";
+    return text;
+}
+
 int Import(DataFiles& files, TStringGrid& master, const CommandLine& line) {
     const QString& file = line.files[0];
     CsvImport import;
     try {
         if (file == QLatin1String("-")) {
-            const std::string content(std::istreambuf_iterator<char>(std::cin), {});
-            ReadCsv(content, master, import);
+            ReadCsv(ReadStandardInput(), master, import);
         } else {
             ImportCsvFile(file.toStdString(), master, import);
         }
@@ -163,14 +300,53 @@ int Import(DataFiles& files, TStringGrid& master, const CommandLine& line) {
         throw CommandFailure(e.Message());
     }
     const bool includeMatching = !line.skipMatching;
+    if (!import.Refused().empty()) {
+        Tell(import.Summary(includeMatching));
+        Tell("Nothing was imported.");
+        return kRefused;
+    }
+    const int skipped = includeMatching ? 0 : import.MatchingCount();
+    const int toAdd = import.ToAdd(includeMatching);
+    int added = 0;
+    try {
+        added = import.Commit(master, files, includeMatching, /*allOrNothing=*/true);
+    } catch (const ESaveFinishedLater& e) { // written: the next save or start puts them in place
+        Tell(e.Message());
+        added = toAdd;
+    } catch (const Exception& e) {
+        throw CommandFailure(e.Message());
+    }
+    // Told once it is done: a save that fails has said so instead.
+    Tell(ImportedText(added, skipped));
+    return kDone;
+}
+// Every summary under the paths, checked first: a file refused, and nothing is imported.
+int ImportSummaries(DataFiles& files, TStringGrid& master, const CommandLine& line) {
+    SummaryImportOptions options;
+    for (const QString& name : line.players) {
+        const std::string utf8 = name.toStdString();
+        options.players.ggpoker.push_back(utf8);
+        options.players.pokerstars.push_back(utf8);
+        options.players.winamax.push_back(utf8);
+    }
+    if (line.typeGiven) options.type = *FromUnicode(line.type);
+    SummaryImport import(master, std::move(options));
+    std::vector<std::string> paths;
+    for (const QString& path : line.files) paths.push_back(path.toStdString());
+    try {
+        import.Read(paths);
+    } catch (const Exception& e) {
+        throw CommandFailure(e.Message());
+    }
+    // Entries that match one already here are left out: the same tournament, however it came in.
+    const bool includeMatching = false;
     Tell(import.Summary(includeMatching));
     if (!import.Refused().empty()) {
         Tell("Nothing was imported.");
         return kRefused;
     }
-    if (import.AddTo(master, includeMatching) == 0) return kDone;
     try {
-        files.SaveData(master);
+        import.Commit(master, files, includeMatching, true);
     } catch (const Exception& e) {
         throw CommandFailure(e.Message());
     }
@@ -180,7 +356,7 @@ int Import(DataFiles& files, TStringGrid& master, const CommandLine& line) {
 
 bool IsCommandName(const QString& word) {
     return word == QLatin1String("report") || word == QLatin1String("export") ||
-           word == QLatin1String("import");
+           word == QLatin1String("import") || word == QLatin1String("import-summaries");
 }
 
 int RunCommand(const QStringList& arguments) {
@@ -191,15 +367,25 @@ int RunCommand(const QStringList& arguments) {
     }
     TStringGrid master(kColumnCount, 2);
     try {
-        const QString folder = ResolveDataFolder(line.data);
-        const FolderLock lock(folder); // the same lock as the program's: held until the command ends
+        const QString folder = CommandFolder(line);
+        // The same lock as the program's, held until the command ends. A folder that cannot be
+        // written takes none: nothing in it changes, and it can be read.
+        const bool writable = FolderLock::Writable(folder);
+        std::optional<FolderLock> lock;
+        if (writable) lock.emplace(folder);
         const std::string path = folder.toStdString();
         DataFiles files(path);
-        LoadFolder(files, master);
+        if (!writable) {
+            files.SetReadOnly();
+            if (line.command == QLatin1String("import") || line.command == QLatin1String("import-summaries"))
+                throw CommandFailure(files.SaveBlockedReason());
+        }
+        LoadFolder(files, master, Saves(line));
         int code = kDone;
-        if (line.command == QLatin1String("report")) code = Report(path, master);
+        if (line.command == QLatin1String("report")) code = Report(path, master, line.currency);
         if (line.command == QLatin1String("export")) code = Export(path, master, line);
         if (line.command == QLatin1String("import")) code = Import(files, master, line);
+        if (line.command == QLatin1String("import-summaries")) code = ImportSummaries(files, master, line);
         ReleaseEntries(master);
         return code;
     } catch (const Exception& e) {

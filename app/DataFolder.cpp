@@ -13,11 +13,15 @@ AnsiString PathText(const QString& path) {
 }
 } // namespace
 
-QString ResolveDataFolder(const QString& dataOption) {
+QString DataFolderPath(const QString& dataOption) {
     QString folder = dataOption;
     if (folder.isEmpty()) folder = qEnvironmentVariable("KELVORN_DATA");
     if (folder.isEmpty()) folder = QDir::home().filePath(QStringLiteral("Kelvorn"));
-    folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+QString ResolveDataFolder(const QString& dataOption) {
+    const QString folder = DataFolderPath(dataOption);
     if (!QDir().mkpath(folder)) throw Exception("Cannot create the data folder \"" + PathText(folder) + "\"");
     return folder;
 }

@@ -4,8 +4,11 @@
 #include <QString>
 
 // The folder named by `dataOption` (the --data option; empty when not given), else by the
-// KELVORN_DATA environment variable, else ~/Kelvorn. Made absolute and created when missing.
-// Raises Exception when it cannot be created.
+// KELVORN_DATA environment variable, else ~/Kelvorn, made absolute. Nothing is created.
+QString DataFolderPath(const QString& dataOption);
+
+// DataFolderPath, created with its parents when missing (the windows' start). Raises Exception
+// when it cannot be created.
 QString ResolveDataFolder(const QString& dataOption);
 
 // Makes `folder` the working directory and the one that messages name. Raises Exception when it

@@ -1,4 +1,5 @@
 #include "app/Signals.h"
+#include <QEvent>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -21,6 +22,19 @@ extern "C" void OnSignal(int signal) {
     [[maybe_unused]] ssize_t written = write(pipeEnds[1], &byte, 1);
     errno = saved;
 }
+class QuitFilter : public QObject {
+  public:
+    QuitFilter(std::function<void()> close, QObject* parent) : QObject(parent), close_(std::move(close)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::Quit) close_();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> close_;
+};
 } // namespace
 
 void CloseOnSignals(std::function<void()> close) {
@@ -51,10 +65,18 @@ void CloseOnSignals(std::function<void()> close) {
             sigaction(signal, &action, nullptr);
     }
 
+    // The session's end reaches the program as a Quit event (the session manager's "die"): the close
+    // runs before the event loops end, asking nothing.
+    qApp->installEventFilter(new QuitFilter(closeOnce, qApp));
+}
+
+void SaveOnSessionRequests(std::function<void()> save) {
 #ifndef QT_NO_SESSIONMANAGER
-    // The settings are written while the session manager waits; it ends the program afterwards, or
-    // the close sequence does.
+    // The session manager waits while the settings are written. Closing here would leave the player
+    // without the program when the logout is cancelled.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
-                     [closeOnce](QSessionManager&) { closeOnce(); });
+                     [save = std::move(save)](QSessionManager&) { save(); });
+#else
+    (void)save;
 #endif
 }

@@ -9,6 +9,7 @@
 #include "forms/Backer.h"
 #include "forms/Initialize.h"
 #include "forms/PokerMain.h"
+#include "forms/Settings.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FolderLock.h"
 #include "platform/core/Locale.h"
@@ -50,9 +51,10 @@ template <class T> void DestroyForm(T*& reference) {
 const char kAppId[] = "org.example.kelvorn";
 
 const char kHelp[] = "Usage: kelvorn [--data DIR]\n"
-                     "       kelvorn report [--data DIR]\n"
+                     "       kelvorn report [--data DIR] [--currency TEXT]\n"
                      "       kelvorn export [--data DIR] [--filtered] FILE\n"
                      "       kelvorn import [--data DIR] [--skip-matching] FILE\n"
+                     "       kelvorn import-summaries [--data DIR] [--player NAME]... [--type TEXT] PATH...\n"
                      "\n"
                      "Kelvorn records the poker tournaments you play and shows your results.\n"
                      "Without a command it opens its window on the data folder.\n"
@@ -65,15 +67,26 @@ const char kHelp[] = "Usage: kelvorn [--data DIR]\n"
                      "\n"
                      "Commands (no window, no display needed):\n"
                      "  report           print the statistics report of the entries that the\n"
-                     "                   saved filters show\n"
+                     "                   saved filters show; --currency TEXT: of that currency\n"
+                     "                   alone, whatever the saved currency filter\n"
                      "  export FILE      write the entries to a CSV file (- for standard output);\n"
                      "                   --filtered: only the entries that the saved filters show\n"
                      "  import FILE      add the entries of a CSV file; with any refused line\n"
                      "                   nothing is imported; --skip-matching: leave out the\n"
                      "                   entries that are there already\n"
+                     "  import-summaries PATH...\n"
+                     "                   add the tournaments of GGPoker, PokerStars and Winamax\n"
+                     "                   summary files, folders and .zip archives; with any refused\n"
+                     "                   file nothing is imported; tournaments already here are\n"
+                     "                   skipped; --player NAME: your screen name, for files that\n"
+                     "                   name you only in their ranking; --type TEXT: one type\n"
+                     "                   for every entry\n"
                      "\n"
-                     "Exit codes: 0 done, 1 refused input, 2 a file that cannot be read or written,\n"
-                     "or a command line that cannot be understood.\n";
+                     "report and export need a data folder that is there; import creates one inside\n"
+                     "a folder that is there.\n"
+                     "\n"
+                     "Exit codes: 0 done, 1 refused input, 2 a file or folder that cannot be read or\n"
+                     "written, a command line that cannot be understood, or a start that fails.\n";
 
 // The icon of the window and of the task bar; the installed theme's when the program carries none.
 QIcon AppIcon() {
@@ -102,7 +115,8 @@ struct NextFolder {
 void SwitchDataFolder(const QString& chosen, const QString& current, std::optional<NextFolder>& next) {
     NextFolder candidate{QDir::cleanPath(QFileInfo(chosen).absoluteFilePath()), nullptr};
     const QString canonical = QFileInfo(candidate.folder).canonicalFilePath();
-    if (canonical.isEmpty() || canonical != QFileInfo(current).canonicalFilePath())
+    if ((canonical.isEmpty() || canonical != QFileInfo(current).canonicalFilePath()) &&
+        FolderLock::Writable(candidate.folder))
         candidate.lock = std::make_unique<FolderLock>(candidate.folder);
     if (FormRevivEvazirirMain->close()) next = std::move(candidate);
 }
@@ -136,8 +150,9 @@ bool OnlyDataOptions(const QStringList& words) {
 }
 } // namespace
 
-void CreateForms(const QString& dataFolder) {
+void CreateForms(const QString& dataFolder, bool readOnly) {
     CreateForm(FormRevivEvazirirMain);
+    if (readOnly) FormRevivEvazirirMain->SetReadOnly();
     if (!dataFolder.isEmpty())
         FormRevivEvazirirMain->SetDataFolder(dataFolder, IsDefaultDataFolder(dataFolder));
     FormRevivEvazirirMain->show(); // designed visible: shown as soon as it is built
@@ -159,26 +174,49 @@ void DestroyForms() {
     ResetInitializeOnce();
 }
 
+static void CloseFromOutside() {
+    // Once the settings are read, the close writes them, also while the start-up's warning is shown.
+    // Before that there is nothing to keep: the start ends.
+    if (FormRevivEvazirirMain && IsInitialized()) FormRevivEvazirirMain->CloseWithoutQuestions();
+    // Before the message loop runs, quit() does nothing: a message shown during the start (its own
+    // event loop) is ended here.
+    QCoreApplication::exit(0);
+}
+
+void SaveForSession() {
+    if (!FormRevivEvazirirMain || !IsInitialized()) return;
+    try {
+        WriteSettings();
+    } catch (const Exception&) { // nobody to tell: the close, later, says it
+    }
+}
+
 int RunWindows(const QString& dataOption) {
     QString folder;
     std::unique_ptr<FolderLock> lock;
     std::optional<NextFolder> next;
-    bool signalsHandled = false;
+    // Before the first window or message; the close reaches whichever main window is open then.
+    CloseOnSignals(CloseFromOutside);
+    SaveOnSessionRequests(SaveForSession);
     for (;;) {
         try {
             if (folder.isEmpty()) folder = ResolveDataFolder(dataOption);
             // Held before any file of the folder is read or cleaned up, until the windows are gone.
-            if (!lock) lock = std::make_unique<FolderLock>(folder);
+            // A folder that cannot be written opens read-only, without one.
+            const bool readOnly = !FolderLock::Writable(folder);
+            if (readOnly) lock.reset();
+            if (!lock && !readOnly) lock = std::make_unique<FolderLock>(folder);
             EnterDataFolder(folder);
-            CreateForms(folder);
+            CreateForms(folder, readOnly);
         } catch (const Exception& e) {
             ShowErrorBox(e.Message());
             DestroyForms();
-            return 0;
+            return 2;
         }
-        if (!signalsHandled) { // the close reaches whichever main window is open then
-            CloseOnSignals([] { FormRevivEvazirirMain->CloseWithoutQuestions(); });
-            signalsHandled = true;
+        // Closed already, from outside, while the start-up's warning was shown.
+        if (!FormRevivEvazirirMain->isVisible()) {
+            DestroyForms();
+            return 0;
         }
         next.reset();
         QObject::connect(

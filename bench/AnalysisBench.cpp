@@ -43,7 +43,9 @@ FilterValues AllFourPassingEverything() {
                         "1",
                         "US$",
                         TDateTime{QDate(2006, 1, 1), QTime(20, 5, 47)},
-                        TDateTime{QDate(2020, 1, 1)}};
+                        TDateTime{QDate(2020, 1, 1)},
+                        false,
+                        ""};
 }
 
 struct Tables {

@@ -15,6 +15,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 const char* const kTypes[] = {"Sit and Go", "Turbo Sit and Go", "Multi-table", "Satellite", "Live"};
@@ -222,6 +225,30 @@ void BM_ExportOverSaveData(benchmark::State& state) {
     InTurn(state, save, exportCsv, "save_ms", "export_ms");
 }
 
+// The same file imported by the sqlite3 program into a new database file (the comparison the
+// import is held to), beside our import of it, in turn.
+void BM_ImportOverSqlite(benchmark::State& state) {
+    Data& data = DataOf(int(state.range(0)));
+    int round = 0;
+    const auto sqlite = [&](const Pauses& pauses) {
+        const std::string db = data.folder + "/sqlite-" + std::to_string(round++) + ".db";
+        const std::string import = ".import " + data.csv + " t";
+        const char* argv[] = {"sqlite3", db.c_str(), ".mode csv", import.c_str(), nullptr};
+        pid_t child = 0;
+        if (posix_spawnp(&child, "sqlite3", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+            state.SkipWithError("sqlite3 did not start");
+        int status = 0;
+        waitpid(child, &status, 0);
+        pauses.stop();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("sqlite3 failed");
+        unlink(db.c_str());
+        pauses.go();
+    };
+    InTurn(
+        state, sqlite, [&](const Pauses& pauses) { ImportOnce(state, data, pauses); }, "sqlite3_ms",
+        "import_ms");
+}
+
 #define MILLION Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1)->MeasureProcessCPUTime()->UseRealTime()
 BENCHMARK(BM_SaveData)->MILLION;
 BENCHMARK(BM_ExportCsv)->MILLION;
@@ -231,6 +258,7 @@ BENCHMARK(BM_ImportCsvNoSync)->MILLION;
 BENCHMARK(BM_ReadCsv)->MILLION;
 BENCHMARK(BM_ImportOverLoadData)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ExportOverSaveData)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportOverSqlite)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
 BENCHMARK_MAIN();

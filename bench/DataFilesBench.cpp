@@ -8,12 +8,15 @@
 // a save. LoadData fills a table in memory fresh from the system, as at start-up, where the
 // page faults of the table's ~200 MB at a million entries are a large part of the cost; the
 // WarmHeap variant reuses memory that an earlier load left to malloc, leaving the parse alone.
+// Two more take their jobs in turn beside the plainest work on the same bytes: SaveData beside
+// writing and fsyncing both files, LoadData beside reading both files.
 #include "records/DataFiles.h"
 #include "platform/core/SafeFile.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include "platform/core/RowMemory.h"
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
@@ -170,11 +173,96 @@ void BM_Serialize(benchmark::State& state) {
     state.counters["text_B/entry"] = double(text.size()) / n;
 }
 
+// The same jobs in turn, round after round, so that a machine busy for a while weighs on both
+// alike: each one's mean time and the second's as a multiple of the first's.
+using Clock = std::chrono::steady_clock;
+template <class Base, class Measured>
+void InTurn(benchmark::State& state, Base&& base, Measured&& measured, const char* baseName,
+            const char* measuredName) {
+    const auto ms = [](auto&& job) {
+        const auto start = Clock::now();
+        job();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    base(); // the first round of each pays for memory and files the system has not handed out yet
+    measured();
+    double baseSum = 0, measuredSum = 0;
+    for (auto _ : state) {
+        baseSum += ms(base);
+        measuredSum += ms(measured);
+    }
+    state.counters[baseName] = baseSum / double(state.iterations());
+    state.counters[measuredName] = measuredSum / double(state.iterations());
+    state.counters["times"] = measuredSum / baseSum;
+}
+
+void WriteAndSync(const std::string& path, const std::string& bytes) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create " + path);
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) throw std::runtime_error("cannot write " + path);
+        done += size_t(n);
+    }
+    if (fsync(fd) != 0 || close(fd) != 0) throw std::runtime_error("cannot sync " + path);
+}
+
+size_t ReadAll(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot open " + path);
+    static std::string piece(size_t(1) << 20, '\0');
+    size_t total = 0;
+    while (const ssize_t n = read(fd, piece.data(), piece.size())) {
+        if (n < 0) throw std::runtime_error("cannot read " + path);
+        total += size_t(n);
+    }
+    close(fd);
+    return total;
+}
+
+// SaveData, syncs and all, beside the plainest write of the same bytes: write and fsync each file.
+void BM_SaveDataOverWriteAndSync(benchmark::State& state) {
+    Data& data = DataOf(int(state.range(0)));
+    std::string text, binary;
+    SerializeEntries(data.master, text, binary);
+    const std::string plain = data.folder + "/plain";
+    QDir().mkpath(QString::fromStdString(plain));
+    DataFiles files(data.folder);
+    InTurn(
+        state,
+        [&] {
+            WriteAndSync(plain + "/dados.kvr", text);
+            WriteAndSync(plain + "/dados.kvb", binary);
+        },
+        [&] { files.SaveData(data.master); }, "write_fsync_ms", "save_ms");
+}
+
+// LoadData into a fresh table beside reading both files' bytes and nothing more.
+void BM_LoadDataOverReadingBothFiles(benchmark::State& state) {
+    const int n = int(state.range(0));
+    Data& data = DataOf(n);
+    InTurn(
+        state,
+        [&] {
+            benchmark::DoNotOptimize(ReadAll(data.folder + "/dados.kvr") + ReadAll(data.folder + "/dados.kvb"));
+        },
+        [&] {
+            TStringGrid master;
+            WriteTitles(master);
+            if (!DataFiles(data.folder).LoadData(master).empty() || EntryCount(master) != n)
+                state.SkipWithError("the files did not load");
+            ReleaseEntries(master);
+        },
+        "read_ms", "load_ms");
+}
+
 #define SIZES Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_LoadData)->SIZES->MinTime(2);
 BENCHMARK(BM_SaveData)->SIZES;
 BENCHMARK(BM_SaveNoSync)->SIZES;
 BENCHMARK(BM_Serialize)->SIZES;
+BENCHMARK(BM_SaveDataOverWriteAndSync)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadDataOverReadingBothFiles)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadDataWarmHeap)->SIZES->MinTime(2);
 } // namespace
 

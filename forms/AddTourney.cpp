@@ -64,7 +64,7 @@ void TFormAddGame::BuildControls() {
     Label2 = MakeLabel("Entrants:", this);
     Label3 = MakeLabel("In the money:", this);
     Label8 = MakeLabel("Date:", this);
-    Label4 = MakeLabel("Placed::", this);
+    Label4 = MakeLabel("Placed:", this);
     Label7 = MakeLabel("Prize:", this);
     LabelPrize = MakeLabel("USD$", this);
     Label9 = MakeLabel("Time:", this);
@@ -195,6 +195,8 @@ void TFormAddGame::BuildControls() {
 ModalResult TFormAddGame::Execute(QWidget* focus) {
     focusOnShow_ = focus ? focus : ComboTourneyType;
     FormShow();
+    // The currency may have been set by the program (the settings, a modify) since the user last chose.
+    LabelPrize->SetCaption(ComboCoin->Text());
     if (shownBefore_) move(lastPos_); // later showings open where the last one was left
     return ShowModal(*this);
 }

@@ -1,5 +1,5 @@
-// The entry dialog's "+" buttons: the list editors, whose lines feed the combo boxes of the same
-// name in this dialog and in the main window.
+// The entry dialog's "+" buttons: the list editors, whose lines feed the type and currency boxes of
+// this dialog and of the main window.
 #include "forms/AddTourney.h"
 #include "forms/Adder.h"
 #include "forms/AdderCur.h"
@@ -9,21 +9,20 @@
 namespace {
 // Both of the editor's buttons close it with OK, so whatever was typed is applied, Cancel included.
 // Replacing the items keeps each combo box's text and raises no change event.
-void EditList(TListEditor& editor, TComboBox* dialogCombo, TComboBox* mainCombo) {
+void EditList(TListEditor& editor) {
     const ModalResult result = ShowModal(editor);
     // Centred over the main window the first time only; later showings keep the place it was left at.
     editor.setAttribute(Qt::WA_Moved, true);
     if (result == ModalResult::None) return;
-    const std::vector<AnsiString> lines = editor.Memo1->Lines();
-    dialogCombo->SetItems(lines);
-    mainCombo->SetItems(lines);
+    // The boxes offer the edited list, then the entries' own texts.
+    FormRevivEvazirirMain->OfferEntryTexts();
 }
 } // namespace
 
 void TFormAddGame::ButtonAddTourneyTypeClick() {
-    EditList(*FormAdder, ComboTourneyType, FormRevivEvazirirMain->ComboTourneyType);
+    EditList(*FormAdder);
 }
 
 void TFormAddGame::ButtonAddCurrencyClick() {
-    EditList(*FormAddCurrencyStrings, ComboCoin, FormRevivEvazirirMain->ComboCoin);
+    EditList(*FormAddCurrencyStrings);
 }

@@ -21,6 +21,7 @@ void InitializeOnce(TFormRevivEvazirirMain* mainForm) {
 
     WriteTitles(mainForm->ViewTable);
     WriteTitles(Saver->StringGrid1);
+    if (mainForm->ReadOnly) Saver->Data.SetReadOnly();
     const AnsiString notice = Saver->Data.LoadData(Saver->StringGrid1);
     mainForm->ApplyFilters();
     mainForm->ShowListEnd();

@@ -18,7 +18,7 @@ TListEditor::TListEditor(QWidget* parent, const char* caption, const char* promp
     Memo1 = new TMemo(this);
     Memo1->setGeometry(8, 25, 235, 217);
     Memo1->SetText(designedText);
-    Button1 = new QPushButton(QStringLiteral("Ok"), this);
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setGeometry(136, 248, 75, 25);
     Button1->setDefault(true);
     Button2 = new QPushButton(QStringLiteral("Cancel"), this);

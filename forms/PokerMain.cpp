@@ -1,14 +1,21 @@
 #include "forms/PokerMain.h"
 #include "analysis/Reports.h"
 #include "forms/About.h"
+#include "forms/AddTourney.h"
+#include "forms/Adder.h"
+#include "forms/AdderCur.h"
 #include "forms/Backer.h"
 #include "forms/DesignedFont.h"
 #include "forms/Initialize.h"
 #include "forms/Results.h"
 #include "forms/Settings.h"
+#include "forms/ImportSummaries.h"
+#include "forms/SummaryWatcher.h"
+#include "platform/core/Exception.h"
 #include "platform/core/Locale.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WindowFrame.h"
 #include "records/EntryTable.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,10 +33,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 TFormRevivEvazirirMain* FormRevivEvazirirMain = nullptr;
+
+const QString kNoTournamentsText = QStringLiteral(
+    "No tournaments yet. Add one with Ctrl+A, or read your poker sites' tournament summaries with "
+    "File > Import tournament summaries...");
 
 namespace {
 constexpr int kMinWidth = 640, kMinHeight = 480;
@@ -58,8 +71,9 @@ void NarrowSides(QLayout* layout) {
     layout->setContentsMargins(margins);
 }
 
-// A check box with the label that names it to its right.
+// A check box with the label that names it to its right; the label's access key goes to the box.
 QHBoxLayout* CheckRow(TCheckBox* check, TLabel* label) {
+    label->setBuddy(check);
     auto* row = new QHBoxLayout;
     row->setSpacing(2);
     row->addWidget(check);
@@ -101,7 +115,8 @@ TFormRevivEvazirirMain::TFormRevivEvazirirMain() {
     // Keyboard order: the grid, then the filters.
     QWidget* order[] = {StringGrid1,      CheckTourneyTypeFilter, ComboTourneyType,    CheckBuyInFilter,
                         EditBuyIn1,       EditBuyIn2,             ComboCoin,           CheckFromDateFilter,
-                        DateTimePicker1,  CheckToDateFilter,      DateTimePicker2};
+                        DateTimePicker1,  CheckToDateFilter,      DateTimePicker2,     CheckCurrencyFilter,
+                        ComboCurrency};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     qApp->installEventFilter(this);
 
@@ -111,6 +126,15 @@ TFormRevivEvazirirMain::TFormRevivEvazirirMain() {
         QRect area = screen->availableGeometry();
         move(area.center() - QPoint(316, 236));
     }
+
+    SummaryWatcher = new TSummaryWatcher(this);
+    SummaryWatcher->OnReady = [this](const std::vector<std::string>& paths) {
+        Guarded([&] { ImportWatchedSummaries(paths); });
+    };
+    // Once the start is over: what arrived in the watched folders while Kelvorn was closed.
+    QTimer::singleShot(0, this, [this] {
+        if (!ReadOnly) SummaryWatcher->SetFolders(CurrentSummarySettings().folders);
+    });
 
     InitializeOnce(this);
     IncludeRemarks = false;
@@ -127,6 +151,7 @@ TFormRevivEvazirirMain::~TFormRevivEvazirirMain() {
 void TFormRevivEvazirirMain::BuildGrid() {
     StringGrid1 = new TGridView(ViewTable, this);
     StringGrid1->SetColumnWidths({70, 76, 76, 50, 48, 46, 65, 57, 1343});
+    Columns = new TColumnSizer(*StringGrid1, {{ColType, 1}, {ColRemarks, 2}});
     connect(StringGrid1, &TGridView::ContextPopup, this,
             [this](QPoint pos, bool fromKeyboard) { OpenContextMenu(pos, fromKeyboard); });
     StringGrid1->SetSortableTitles();
@@ -143,14 +168,14 @@ void TFormRevivEvazirirMain::BuildFilters() {
     grid->setVerticalSpacing(3);
 
     CheckTourneyTypeFilter = new TCheckBox(GroupBox1);
-    Label1 = MakeLabel("Tournament type:", GroupBox1);
+    Label1 = MakeLabel("&Tournament type:", GroupBox1);
     ComboTourneyType = new TComboBox(GroupBox1);
     ComboTourneyType->SetItems({"Sit and Go", "Online tournament", "Live tournament"});
     ComboTourneyType->SetText("Sit and Go");
     ComboTourneyType->setMinimumWidth(120);
 
     CheckBuyInFilter = new TCheckBox(GroupBox1);
-    Label5 = MakeLabel("Buy-in:", GroupBox1);
+    Label5 = MakeLabel("&Buy-in:", GroupBox1);
     EditBuyIn1 = new TEdit(GroupBox1);
     EditBuyIn1->SetDecimal(true); // a typed "." or "," becomes the user's separator
     EditBuyIn1->SetText("10");
@@ -166,14 +191,20 @@ void TFormRevivEvazirirMain::BuildFilters() {
     ComboCoin->setMinimumWidth(56);
 
     CheckFromDateFilter = new TCheckBox(GroupBox1);
-    Label2 = MakeLabel("From date:", GroupBox1);
+    Label2 = MakeLabel("Fro&m date:", GroupBox1);
     DateTimePicker1 = new TDateTimePicker(GroupBox1);
     DateTimePicker1->SetValue(TDateTime{Today(), QTime(20, 5, 47)}); // the designed time of day stays
     DateTimePicker1->setMinimumWidth(120);
     CheckToDateFilter = new TCheckBox(GroupBox1);
-    Label3 = MakeLabel("To date:", GroupBox1);
+    Label3 = MakeLabel("To &date:", GroupBox1);
     DateTimePicker2 = new TDateTimePicker(GroupBox1);
     DateTimePicker2->setMinimumWidth(120);
+    CheckCurrencyFilter = new TCheckBox(GroupBox1);
+    LabelCurrencyFilter = MakeLabel("&Currency:", GroupBox1);
+    ComboCurrency = new TComboBox(GroupBox1);
+    ComboCurrency->SetItems({"US$", "R$", "\x80", ""});
+    ComboCurrency->SetText("US$");
+    ComboCurrency->setMinimumWidth(80);
 
     auto* buyIn = new QHBoxLayout;
     buyIn->setSpacing(2);
@@ -192,16 +223,21 @@ void TFormRevivEvazirirMain::BuildFilters() {
     grid->addWidget(DateTimePicker1, 4, 0);
     grid->addLayout(CheckRow(CheckToDateFilter, Label3), 3, 1);
     grid->addWidget(DateTimePicker2, 4, 1);
-    grid->setRowStretch(5, 1);
+    grid->setRowMinimumHeight(5, 10);
+    grid->addLayout(CheckRow(CheckCurrencyFilter, LabelCurrencyFilter), 6, 0);
+    grid->addWidget(ComboCurrency, 7, 0, Qt::AlignLeft);
+    grid->setRowStretch(8, 1);
 
     for (QWidget* w : std::initializer_list<QWidget*>{ComboTourneyType, EditBuyIn1, EditBuyIn2, ComboCoin,
-                                                       DateTimePicker1, DateTimePicker2})
+                                                       DateTimePicker1, DateTimePicker2, ComboCurrency})
         w->setEnabled(false);
 
     CheckTourneyTypeFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckTourneyTypeFilterClick(); }); };
     CheckBuyInFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckBuyInFilterClick(); }); };
     CheckFromDateFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckFromDateFilterClick(); }); };
     CheckToDateFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckToDateFilterClick(); }); };
+    CheckCurrencyFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckCurrencyFilterClick(); }); };
+    ComboCurrency->OnChange = [this](TComboBox*) { Guarded([&] { ComboTourneyTypeChange(); }); };
     EditBuyIn1->OnChange = [this](TEdit* e) { Guarded([&] { EditBuyIn1Change(e); }); };
     EditBuyIn2->OnChange = [this](TEdit* e) { Guarded([&] { EditBuyIn1Change(e); }); };
     ComboTourneyType->OnChange = [this](TComboBox*) { Guarded([&] { ComboTourneyTypeChange(); }); };
@@ -227,11 +263,30 @@ void TFormRevivEvazirirMain::BuildStatistics() {
     const char* placeCaptions[9] = {"1st:", "2nd:", "3rd:", "4th:", "5th:", "6th:", "7th:", "8th:", "9th:"};
     TLabel** placeLabels[9] = {&Label1st, &Label2nd, &Label3rd, &Label4th, &Label5th,
                                &Label6th, &Label7th, &Label8th, &Label9th};
+    // What each figure counts, in a player's words; shown on the caption and on the value.
+    const char* explanations[9] = {
+        "Everything the shown tournaments cost: buy-ins and fees together, added over every currency.",
+        "Everything the shown tournaments paid you: prizes, bounties and tickets as entered.",
+        "Total gains minus total buy-ins: what you are up or down.",
+        "The share of the shown tournaments you finished in the money (your place within the places paid).",
+        "Return on investment: net gains as a share of total buy-ins. 10% ROI means 10 won for every 100 "
+        "paid in.",
+        "How many tournaments are shown.",
+        "The minutes of the shown tournaments added up, in hours.",
+        "Net gains per hour played.",
+        "Your finishes in the money compared with your finishes in 1st to 4th place: money finishes "
+        "\u00F7 (1st + 2nd + 3rd + 4th) \u00D7 100. Above 100% you cash more often than you finish in the "
+        "top four, as in fields larger than nine where places below 4th are paid."};
+    const char* placeExplanation = "How many of the shown tournaments you finished in this place.";
     for (int i = 0; i < 9; ++i) {
         *captionLabels[i] = MakeLabel(captions[i], GroupBox2, right);
         *valueLabels[i] = MakeLabel("", GroupBox2);
+        (*captionLabels[i])->setToolTip(QString::fromUtf8(explanations[i]));
+        (*valueLabels[i])->setToolTip(QString::fromUtf8(explanations[i]));
         PlaceCaptions[i] = MakeLabel(placeCaptions[i], GroupBox2, right);
         *placeLabels[i] = MakeLabel("0", GroupBox2);
+        PlaceCaptions[i]->setToolTip(QString::fromUtf8(placeExplanation));
+        (*placeLabels[i])->setToolTip(QString::fromUtf8(placeExplanation));
         grid->addWidget(*captionLabels[i], i, 0);
         grid->addWidget(*valueLabels[i], i, 1);
         grid->addWidget(PlaceCaptions[i], i, 2);
@@ -252,9 +307,11 @@ void TFormRevivEvazirirMain::BuildMenus() {
     Addtournament1->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
     Exporttocsv1 = File1->addAction(QStringLiteral("E&xport to CSV..."));
     Importfromcsv1 = File1->addAction(QStringLiteral("&Import from CSV..."));
+    Importtournamentsummaries1 = File1->addAction(QStringLiteral("Import &tournament summaries..."));
+    Watchsummaryfolders1 = File1->addAction(QStringLiteral("&Watch summary folders..."));
     N1 = File1->addSeparator();
     OpenDataFolder1 = File1->addAction(QStringLiteral("&Open data folder..."));
-    ShowDataFolder1 = File1->addAction(QStringLiteral("Show data folder"));
+    ShowDataFolder1 = File1->addAction(QStringLiteral("&Show data folder"));
     N2 = File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("&Exit"));
     Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
@@ -300,6 +357,8 @@ void TFormRevivEvazirirMain::BuildMenus() {
     bind(Addtournament1, &TFormRevivEvazirirMain::Addtournament1Click);
     bind(Exporttocsv1, &TFormRevivEvazirirMain::Exporttocsv1Click);
     bind(Importfromcsv1, &TFormRevivEvazirirMain::Importfromcsv1Click);
+    bind(Importtournamentsummaries1, &TFormRevivEvazirirMain::Importtournamentsummaries1Click);
+    bind(Watchsummaryfolders1, &TFormRevivEvazirirMain::Watchsummaryfolders1Click);
     bind(Exit1, &TFormRevivEvazirirMain::Exit1Click);
     bind(Copystatistics1, &TFormRevivEvazirirMain::Copystatistics1Click);
     bind(Copyalldata1, &TFormRevivEvazirirMain::Copyalldata1Click);
@@ -330,17 +389,79 @@ FilterValues TFormRevivEvazirirMain::CurrentFilters() const {
     f.currency = ComboCoin->Text();
     f.from = DateTimePicker1->Value();
     f.to = DateTimePicker2->Value();
+    f.currencyActive = CheckCurrencyFilter->Checked();
+    f.currencyText = ComboCurrency->Text();
     return f;
 }
 
 void TFormRevivEvazirirMain::ApplyFilters() {
     ::ApplyFilters(Saver->StringGrid1, ViewTable, CurrentFilters());
     if (ListOrder.Sorted()) SortView(ViewTable, ListOrder);
+    // Where to begin, while there is no entry at all (not while the filters hide them all).
+    StringGrid1->SetEmptyText(Saver->StringGrid1.RowCount() > 2 ? QString() : kNoTournamentsText);
+    if (Saver->StringGrid1.Revision() != countedRevision_) {
+        // The entries changed: the boxes offer their texts, and the columns widen to what they hold.
+        OfferEntryTexts();
+        Columns->FitToContents(false);
+    }
     UpdateStatistics();
     const AnsiString mixed = MixedCurrenciesText(ViewTable);
     LabelMixedCurrencies->SetCaption(mixed);
     LabelMixedCurrencies->setVisible(!mixed.empty());
     emit ViewRebuilt();
+}
+
+void TFormRevivEvazirirMain::FilterToGroup(const GroupFilter& group) {
+    // The values first, with no event; then each filter ticked without its own rebuild; then one rebuild.
+    auto tick = [](TCheckBox* check, QWidget* control) {
+        auto keep = std::move(check->OnClick);
+        check->OnClick = nullptr;
+        check->SetChecked(true);
+        check->OnClick = std::move(keep);
+        control->setEnabled(true);
+    };
+    if (!group.currency.empty()) {
+        ComboCurrency->SetText(group.currency);
+        tick(CheckCurrencyFilter, ComboCurrency);
+    }
+    if (group.type) {
+        ComboTourneyType->SetText(*group.type);
+        tick(CheckTourneyTypeFilter, ComboTourneyType);
+    }
+    if (group.buyIn) {
+        for (auto [edit, text] : {std::pair{EditBuyIn1, (*group.buyIn)[0]}, std::pair{EditBuyIn2, (*group.buyIn)[1]}}) {
+            auto keep = std::move(edit->OnChange);
+            edit->OnChange = nullptr;
+            edit->SetText(text);
+            edit->OnChange = std::move(keep);
+        }
+        ComboCoin->SetText(group.currency);
+        tick(CheckBuyInFilter, EditBuyIn1);
+        EditBuyIn2->setEnabled(true);
+        ComboCoin->setEnabled(true);
+    }
+    if (group.from) {
+        const QDate from = CheckFromDateFilter->Checked() ? std::max(*group.from, DateTimePicker1->Value().date)
+                                                          : *group.from;
+        DateTimePicker1->SetDate(from);
+        tick(CheckFromDateFilter, DateTimePicker1);
+    }
+    if (group.to) {
+        const QDate to = CheckToDateFilter->Checked() ? std::min(*group.to, DateTimePicker2->Value().date)
+                                                      : *group.to;
+        DateTimePicker2->SetDate(to);
+        tick(CheckToDateFilter, DateTimePicker2);
+    }
+    ApplyFilters();
+}
+
+void TFormRevivEvazirirMain::GoToViewRow(int row) {
+    if (row < 1 || row > ViewTable.RowCount() - 2) return;
+    const QModelIndex index = StringGrid1->model()->index(row - 1, std::max(0, StringGrid1->currentIndex().column()));
+    StringGrid1->setCurrentIndex(index);
+    StringGrid1->scrollTo(index);
+    activateWindow();
+    raise();
 }
 
 void TFormRevivEvazirirMain::UpdateStatistics() { ShowStatistics(ComputeStatistics(ViewTable)); }
@@ -386,6 +507,26 @@ void TFormRevivEvazirirMain::CheckToDateFilterClick() {
     ApplyFilters();
 }
 
+void TFormRevivEvazirirMain::CheckCurrencyFilterClick() {
+    ComboCurrency->setEnabled(CheckCurrencyFilter->Checked());
+    ApplyFilters();
+}
+
+void TFormRevivEvazirirMain::OfferEntryTexts() {
+    // The list editors and the entry dialog come after this window at the start.
+    if (!FormAdder || !FormAddCurrencyStrings || !FormAddGame) return;
+    const TStringGrid& master = Saver->StringGrid1;
+    if (master.Revision() != countedRevision_) {
+        usedTexts_ = CountUsedTexts(master);
+        countedRevision_ = master.Revision();
+    }
+    const std::vector<AnsiString> types = OfferedItems(FormAdder->Memo1->Lines(), usedTexts_.types);
+    const std::vector<AnsiString> currencies =
+        OfferedItems(FormAddCurrencyStrings->Memo1->Lines(), usedTexts_.currencies);
+    for (TComboBox* box : {ComboTourneyType, FormAddGame->ComboTourneyType}) box->SetItems(types);
+    for (TComboBox* box : {ComboCoin, ComboCurrency, FormAddGame->ComboCoin}) box->SetItems(currencies);
+}
+
 void TFormRevivEvazirirMain::EditBuyIn1Change(TEdit* sender) {
     if (CheckBuyInText(sender)) ApplyFilters();
 }
@@ -412,11 +553,34 @@ void TFormRevivEvazirirMain::About1Click() { ShowModal(*FormAbout); }
 
 // --- Data folder ---
 
+namespace {
+const QString kReadOnlyTitle = QStringLiteral(" (read-only)");
+}
+
 void TFormRevivEvazirirMain::SetDataFolder(const QString& folder, bool defaultFolder) {
     DataFolder = folder;
     const QString name = QFileInfo(folder).fileName();
-    setWindowTitle(defaultFolder ? QStringLiteral("Kelvorn")
-                                 : QStringLiteral("Kelvorn - ") + (name.isEmpty() ? QDir::toNativeSeparators(folder) : name));
+    setWindowTitle((defaultFolder ? QStringLiteral("Kelvorn")
+                                  : QStringLiteral("Kelvorn - ") +
+                                        (name.isEmpty() ? QDir::toNativeSeparators(folder) : name)) +
+                   (ReadOnly ? kReadOnlyTitle : QString()));
+}
+
+void TFormRevivEvazirirMain::SetReadOnly() {
+    if (ReadOnly) return;
+    ReadOnly = true;
+    setWindowTitle(windowTitle() + kReadOnlyTitle);
+    // Watching summary folders imports too: nothing of it runs on a folder that cannot change.
+    for (QAction* a : {Addtournament1, Importfromcsv1, Importtournamentsummaries1, Watchsummaryfolders1, Modify1, Delete1,
+                       Modifytournament1, Deletetournaments1})
+        a->setEnabled(false);
+}
+
+void TFormRevivEvazirirMain::RefuseChangeWhenReadOnly() const {
+    if (!ReadOnly) return;
+    const QString folder = QDir::toNativeSeparators(DataFolder.isEmpty() ? QDir::currentPath() : DataFolder);
+    throw Exception("The data folder " + FromUnicode(folder).value_or(folder.toStdString()) +
+                    " is read-only: its entries are shown, but they cannot be changed");
 }
 
 void TFormRevivEvazirirMain::OpenDataFolder1Click() {
@@ -485,8 +649,8 @@ void TFormRevivEvazirirMain::StringGrid1ContextPopup(const QPoint& mousePos, boo
     PopupRow = (mousePos == QPoint(-1, -1)) ? StringGrid1->CurrentGridRow() : StringGrid1->GridRowAt(mousePos);
     const bool dataRow = PopupRow >= 1 && PopupRow <= ViewTable.RowCount() - 2;
     popupRecord_ = dataRow ? RecordOf(ViewTable, PopupRow) : nullptr;
-    Modify1->setEnabled(dataRow);
-    Delete1->setEnabled(dataRow);
+    Modify1->setEnabled(dataRow && !ReadOnly);
+    Delete1->setEnabled(dataRow && !ReadOnly);
 }
 
 int TFormRevivEvazirirMain::PopupEntryRow() const {
@@ -568,7 +732,9 @@ void TFormRevivEvazirirMain::CloseWithoutQuestions() {
     if (isVisible()) QCoreApplication::quit();
 }
 
-void TFormRevivEvazirirMain::FormClose(bool& /*canClose*/) { WriteSettings(); }
+void TFormRevivEvazirirMain::FormClose(bool& /*canClose*/) {
+    if (!ReadOnly) WriteSettings(); // nothing is written in a read-only folder, so nothing is lost
+}
 
 void TFormRevivEvazirirMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
@@ -578,11 +744,15 @@ void TFormRevivEvazirirMain::resizeEvent(QResizeEvent* event) {
 void TFormRevivEvazirirMain::FormResize() {
     if (resizing_ || isMinimized()) return;
     const QSize frame = frameGeometry().size(), client = size();
+    // On a screen too small for it (or at a large scale factor) the least size yields to the screen.
+    const QRect area = AvailableArea(frameGeometry());
+    const int minWidth = area.isEmpty() ? kMinWidth : std::min(kMinWidth, area.width());
+    const int minHeight = area.isEmpty() ? kMinHeight : std::min(kMinHeight, area.height());
     int width = frame.width(), height = frame.height();
-    if (width >= kMinWidth && height >= kMinHeight) return;
+    if (width >= minWidth && height >= minHeight) return;
     resizing_ = true;
-    if (width < kMinWidth) width = kMinWidth;
-    if (height < kMinHeight) height = kMinHeight;
+    if (width < minWidth) width = minWidth;
+    if (height < minHeight) height = minHeight;
     resize(width - (frame.width() - client.width()), height - (frame.height() - client.height()));
     resizing_ = false;
 }

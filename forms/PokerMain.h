@@ -4,17 +4,33 @@
 #include "analysis/Reports.h"
 #include "analysis/Statistics.h"
 #include "analysis/ViewOrder.h"
+#include "analysis/UsedTexts.h"
 #include "platform/core/StringGrid.h"
+#include "platform/ui/ColumnSizer.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/GridView.h"
 #include "records/EntryHistory.h"
+#include <QDate>
 #include <QMainWindow>
+#include <array>
+#include <optional>
 
 class QAction;
+class TSummaryWatcher;
+class QLabel;
 class QGroupBox;
 class QMenu;
 class QMenuBar;
 struct EntryRecord;
+
+// A group of tournaments as the main window's filters can express it: the fields given are set, the
+// others are left as they are.
+struct GroupFilter {
+    AnsiString currency; // the group's currency, for the currency filter
+    std::optional<AnsiString> type;
+    std::optional<std::array<AnsiString, 2>> buyIn; // value and rake; the currency above
+    std::optional<QDate> from, to;
+};
 
 class TFormRevivEvazirirMain : public QMainWindow {
     Q_OBJECT
@@ -25,6 +41,8 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // The view table and its grid.
     TStringGrid ViewTable{9, 2};
     TGridView* StringGrid1;
+    // The grid's column widths: fitted to the entries, the room left to Type and Remarks.
+    TColumnSizer* Columns;
 
     QWidget* Panel1;
     QGroupBox* GroupBox1; // Filters
@@ -43,6 +61,10 @@ class TFormRevivEvazirirMain : public QMainWindow {
     TCheckBox* CheckToDateFilter;
     TLabel* Label3;
     TDateTimePicker* DateTimePicker2;
+    // One currency at a time, beside the buy-in filter and independent of it.
+    TCheckBox* CheckCurrencyFilter;
+    TLabel* LabelCurrencyFilter;
+    TComboBox* ComboCurrency;
 
     QGroupBox* GroupBox2; // Statistics
     TLabel *Label9, *Label10, *Label11, *Label4, *Label7, *Label8, *Label12, *Label13, *Label14;
@@ -55,8 +77,12 @@ class TFormRevivEvazirirMain : public QMainWindow {
     QMenu *File1, *Edit1, *View1, *Help1;
     QAction *Addtournament1, *N1, *Exit1, *Copystatistics1, *Copyalldata1, *Copyalldataandremarks1, *About1;
     QAction *Exporttocsv1, *Importfromcsv1;
+    QAction *Importtournamentsummaries1, *Watchsummaryfolders1;
     QAction *OpenDataFolder1, *ShowDataFolder1, *N2; // the data folder's items, before Exit
     QAction* Results1;
+    // The status line's word of where the entries are kept, once the data files could not be
+    // written because another program changed them; null until then.
+    QLabel* LabelKeptAside = nullptr;
     // Under the panel while the view mixes currencies, hidden otherwise.
     TLabel* LabelMixedCurrencies;
     QMenu* PopupMenu1;
@@ -68,6 +94,10 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // The folder of the data files (absolute); the title names it unless it is the default one.
     QString DataFolder;
     void SetDataFolder(const QString& folder, bool defaultFolder);
+    // A folder that cannot be written: the entries are shown, every change is refused, and the
+    // close writes no settings. The title says so.
+    bool ReadOnly = false;
+    void SetReadOnly();
 
     // Every change of the entries since the start, for Undo and Redo.
     EntryHistory History;
@@ -90,14 +120,25 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // The filters as the controls show them now.
     FilterValues CurrentFilters() const;
     void ApplyFilters();
+    // Sets the filters to show one group of tournaments, narrowing the date filters that are on, and
+    // rebuilds the view once.
+    void FilterToGroup(const GroupFilter& group);
+    // Makes a view row the current row of the grid, scrolled into sight, and the window active.
+    void GoToViewRow(int row);
     void UpdateStatistics();
     TLabel* PlaceLabel(int place) const; // 1 to 9
+
+    // The items of the type and currency boxes, here and in the entry dialog: the lists' items, then
+    // the other types and currencies that the entries hold, most used first. Recounted when the entries
+    // changed since they were last counted.
+    void OfferEntryTexts();
 
     // Filters
     void CheckTourneyTypeFilterClick();
     void CheckBuyInFilterClick();
     void CheckFromDateFilterClick();
     void CheckToDateFilterClick();
+    void CheckCurrencyFilterClick();
     void EditBuyIn1Change(TEdit* sender);
     void ComboTourneyTypeChange();
     bool CheckBuyInText(TEdit* edit);
@@ -106,6 +147,8 @@ class TFormRevivEvazirirMain : public QMainWindow {
     void Addtournament1Click();
     void Exporttocsv1Click();
     void Importfromcsv1Click();
+    void Importtournamentsummaries1Click();
+    void Watchsummaryfolders1Click();
     void Modify1Click();
     void Delete1Click();
     void Undo1Click();
@@ -125,6 +168,14 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // The view row that modify and delete act on: the entry the context menu was opened on, at the row
     // where the view shows it now, or 0 when the view no longer shows it.
     int PopupEntryRow() const;
+
+    // The watched summary folders, and the import of what arrives in them: no dialog, a line in the
+    // status bar.
+    TSummaryWatcher* SummaryWatcher;
+    void ImportWatchedSummaries(const std::vector<std::string>& paths);
+    // The status bar's line (the bar appears with its first line).
+    void ShowStatus(const QString& text);
+    QString StatusText() const;
 
     // The close sequence for a program ended from outside (a signal, the end of the session): no box,
     // no question; whatever could not be written stays unwritten, and the program ends.
@@ -157,10 +208,18 @@ class TFormRevivEvazirirMain : public QMainWindow {
     void UpdateUndoItems();
     void FormResize();
     QAction* ShortcutAction(const QKeySequence& key, QWidget* focus) const;
+    void RefuseChangeWhenReadOnly() const;
+    void SaveEntries();
+    void ShowKeptAside();
 
+    UsedTexts usedTexts_;            // the entries' types and currencies, as last counted
+    uint64_t countedRevision_ = ~0ull; // the master table's revision when they were counted
     const EntryRecord* popupRecord_ = nullptr; // the entry under the context menu when it last opened
     bool resizing_ = false;
     bool closingQuietly_ = false;
 };
 
 extern TFormRevivEvazirirMain* FormRevivEvazirirMain;
+
+// The grid's line while there is no entry.
+extern const QString kNoTournamentsText;

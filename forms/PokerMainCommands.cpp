@@ -5,12 +5,15 @@
 #include "forms/PokerMain.h"
 #include "platform/core/Convert.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Exception.h"
 #include "platform/ui/Dialogs.h"
 #include "records/Currency.h"
 #include "records/EntryHistory.h"
 #include "records/EntryInput.h"
 #include "records/EntryTable.h"
 #include <algorithm>
+#include <QLabel>
+#include <QStatusBar>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -56,6 +59,7 @@ AnsiString SeveralDeletionQuestion(const TStringGrid& view, const std::vector<in
 } // namespace
 
 void TFormRevivEvazirirMain::Addtournament1Click() {
+    RefuseChangeWhenReadOnly();
     TFormAddGame& dialog = *FormAddGame;
     dialog.ClearOnShow = true;
     dialog.setWindowTitle(QStringLiteral("Add Tournament"));
@@ -69,12 +73,13 @@ void TFormRevivEvazirirMain::Addtournament1Click() {
     const int r = AppendMasterRow(Saver->StringGrid1, entry.texts, std::move(record));
     ApplyFilters();
     RecordChange("add of " + TournamentCount(1), {}, nullptr, {r});
-    Saver->Data.SaveData(Saver->StringGrid1);
+    SaveEntries();
 }
 
 void TFormRevivEvazirirMain::Modify1Click() { ModifyEntryRow(PopupEntryRow()); }
 
 void TFormRevivEvazirirMain::ModifyEntryRow(int row) {
+    RefuseChangeWhenReadOnly();
     if (!IsEntryRow(ViewTable, row)) return;
     EntryRecord* record = RecordOf(ViewTable, row);
     const TStringGrid& master = Saver->StringGrid1;
@@ -110,15 +115,17 @@ void TFormRevivEvazirirMain::ModifyEntryRow(int row) {
     record->counts = entry.counts;
     ApplyFilters();
     RecordChange("modify of " + TournamentCount(1), {r}, std::move(before), {r});
-    Saver->Data.SaveData(Saver->StringGrid1);
+    SaveEntries();
 }
 
 void TFormRevivEvazirirMain::Delete1Click() {
+    RefuseChangeWhenReadOnly();
     const int row = PopupEntryRow();
     if (row != 0) DeleteEntryRows({row});
 }
 
 void TFormRevivEvazirirMain::DeleteEntryRows(const std::vector<int>& rows) {
+    RefuseChangeWhenReadOnly();
     if (rows.empty()) return;
     MessageBoxRequest question{"", "Confirm deletion", MessageBoxRequest::YesNo, MessageBoxRequest::None};
     if (rows.size() == 1) {
@@ -142,5 +149,28 @@ void TFormRevivEvazirirMain::DeleteEntryRows(const std::vector<int>& rows) {
     ApplyFilters();
     // The history keeps the entries, so that an undo puts the very same ones back.
     RecordChange("delete of " + TournamentCount(masterRows.size()), masterRows, std::move(removed), {});
-    Saver->Data.SaveData(Saver->StringGrid1);
+    SaveEntries();
+}
+
+// Saves the master table. Once another program has changed the data files, the entries go to
+// copies beside them until the next start, and the status line says where.
+void TFormRevivEvazirirMain::SaveEntries() {
+    try {
+        Saver->Data.SaveData(Saver->StringGrid1);
+    } catch (const Exception&) {
+        ShowKeptAside();
+        throw;
+    }
+    ShowKeptAside();
+}
+
+void TFormRevivEvazirirMain::ShowKeptAside() {
+    const AnsiString& kept = Saver->Data.KeptAside();
+    if (kept.empty()) return;
+    if (!LabelKeptAside) {
+        LabelKeptAside = new QLabel(this);
+        LabelKeptAside->setObjectName(QStringLiteral("LabelKeptAside"));
+        statusBar()->addWidget(LabelKeptAside, 1);
+    }
+    LabelKeptAside->setText(ToUnicode("The entries are being kept in " + kept + " until Kelvorn is restarted."));
 }

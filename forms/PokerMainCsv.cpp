@@ -81,6 +81,7 @@ void TFormRevivEvazirirMain::Exporttocsv1Click() {
 }
 
 void TFormRevivEvazirirMain::Importfromcsv1Click() {
+    RefuseChangeWhenReadOnly();
     QFileDialog dialog(this, QStringLiteral("Import from CSV"));
     PrepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -108,8 +109,16 @@ void TFormRevivEvazirirMain::Importfromcsv1Click() {
     if (ShowModal(summary) != ModalResult::OK) return;
     // All accepted lines go in as one change.
     const int first = EntryCount(Saver->StringGrid1) + 1;
-    if (import.AddTo(Saver->StringGrid1, summary.IncludeMatching()) == 0) return;
-    ApplyFilters();
-    RecordImport(first);
-    Saver->Data.SaveData(Saver->StringGrid1);
+    try {
+        // The import is a step of the history even where its save fails: its entries stay here.
+        import.Commit(Saver->StringGrid1, Saver->Data, summary.IncludeMatching(), /*allOrNothing=*/false,
+                      [this, first] {
+                          ApplyFilters();
+                          if (EntryCount(Saver->StringGrid1) >= first) RecordImport(first);
+                      });
+    } catch (const Exception&) {
+        ShowKeptAside();
+        throw;
+    }
+    ShowKeptAside();
 }

@@ -25,19 +25,21 @@ void TFormRevivEvazirirMain::UpdateUndoItems() {
 }
 
 void TFormRevivEvazirirMain::Undo1Click() {
+    RefuseChangeWhenReadOnly();
     if (!History.CanUndo()) return;
     History.Undo(Saver->StringGrid1);
     popupRecord_ = nullptr; // its entry may have left the table
     ApplyFilters();
     UpdateUndoItems();
-    Saver->Data.SaveData(Saver->StringGrid1);
+    SaveEntries();
 }
 
 void TFormRevivEvazirirMain::Redo1Click() {
+    RefuseChangeWhenReadOnly();
     if (!History.CanRedo()) return;
     History.Redo(Saver->StringGrid1);
     popupRecord_ = nullptr;
     ApplyFilters();
     UpdateUndoItems();
-    Saver->Data.SaveData(Saver->StringGrid1);
+    SaveEntries();
 }

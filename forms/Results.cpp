@@ -5,14 +5,16 @@
 #include "platform/core/Locale.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WindowFrame.h"
+#include "records/EntryInput.h"
 #include "records/EntryTable.h"
 #include "records/ResultsSettings.h"
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QCategoryAxis>
 #include <QComboBox>
-#include <QDateTimeAxis>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -20,11 +22,15 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLegendMarker>
+#include <QPainter>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolTip>
@@ -47,10 +53,16 @@ QString CurrencyCaption(const AnsiString& currency) {
     return currency.empty() ? QStringLiteral("(no currency)") : Text(currency);
 }
 
-// The date axis counts milliseconds; noon keeps a day clear of any time zone's edge.
+// The date axis counts Julian days.
 qreal DayToAxis(int32_t day) {
-    return qreal(QDateTime(QDate::fromJulianDay(day), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
+    return qreal(day);
 }
+
+// The lines' colours, one per currency under "All currencies"; the first is the single line's.
+const QColor kLineColours[] = {QColor(0, 0, 128),   QColor(0, 128, 0),   QColor(128, 0, 128),
+                               QColor(200, 110, 0), QColor(0, 128, 128), QColor(90, 90, 90)};
+
+const char* const kEmptyView = "No tournaments in the view.";
 
 QString Count(int64_t n, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
@@ -71,23 +83,31 @@ void RememberPlace(const QWidget& w, int tab, const AnsiString& groupBy) {
 TFormResults::TFormResults(TFormRevivEvazirirMain* main) : QWidget(main, Qt::Window), main_(main) {
     setWindowTitle(QStringLiteral("Results"));
     UseDesignedFont(this);
-    setMinimumSize(480, 360);
+    // Never larger than the screen's free area, whatever the scale factor.
+    setMinimumSize(FittingMinimum(*main, QSize(480, 360)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, 6, 6, 6);
     Tabs = new QTabWidget(this);
-    Tabs->addTab(BuildGraph(), QStringLiteral("&Graph"));
-    Tabs->addTab(BuildBreakdown(), QStringLiteral("&Breakdown"));
-    Tabs->addTab(BuildConfidence(), QStringLiteral("&Confidence"));
+    QWidget* pages[3] = {BuildGraph(), BuildBreakdown(), BuildConfidence()};
+    const char* titles[3] = {"&Graph", "&Breakdown", "&Confidence"};
+    for (int i = 0; i < 3; ++i) {
+        Pages[i] = new QStackedWidget;
+        Pages[i]->addWidget(pages[i]);
+        LabelsEmpty[i] = new QLabel(QString::fromLatin1(kEmptyView));
+        LabelsEmpty[i]->setAlignment(Qt::AlignCenter);
+        Pages[i]->addWidget(LabelsEmpty[i]);
+        Tabs->addTab(Pages[i], QString::fromLatin1(titles[i]));
+    }
     column->addWidget(Tabs);
 
-    // Placed where it last was; the first time, over the main window.
-    if (settings.stored) {
-        resize(settings.width, settings.height);
-        move(settings.left, settings.top);
-    } else {
-        resize(settings.width, settings.height);
-        move(main->frameGeometry().topLeft() + QPoint(40, 40));
-    }
+    // Placed where it last was; the first time, over the main window. Its frame is taken to be as thick
+    // as the main window's, which the same window manager framed.
+    const QPoint place = settings.stored ? QPoint(settings.left, settings.top)
+                                         : main->frameGeometry().topLeft() + QPoint(40, 40);
+    const QMargins m = FrameMargins(*main);
+    const QRect frame = FittedFrame(QRect(place, QSize(settings.width, settings.height).grownBy(m)));
+    resize(frame.size().shrunkBy(m).expandedTo(minimumSize()));
+    move(frame.topLeft());
     Tabs->setCurrentIndex(settings.tab);
     const int grouping = ComboGroupBy->findText(Text(settings.groupBy));
     ComboGroupBy->setCurrentIndex(grouping >= 0 ? grouping : 0);
@@ -127,12 +147,14 @@ QWidget* TFormResults::BuildGraph() {
     column->addLayout(choices);
 
     chart_ = new QChart;
-    chart_->legend()->hide();
+    chart_->legend()->setAlignment(Qt::AlignBottom);
     chart_->setMargins(QMargins(4, 4, 4, 4));
     line_ = new QLineSeries;
-    line_->setPen(QPen(QColor(0, 0, 128), 2));
+    line_->setPen(QPen(kLineColours[0], 2));
     downswing_ = new QScatterSeries;
+    downswing_->setName(QStringLiteral("Largest downswing: its peak and its trough"));
     downswing_->setColor(QColor(192, 0, 0));
+    downswing_->setBorderColor(QColor(192, 0, 0));
     downswing_->setMarkerSize(9);
     chart_->addSeries(line_);
     chart_->addSeries(downswing_);
@@ -151,7 +173,8 @@ QWidget* TFormResults::BuildGraph() {
     connect(ComboCurrency, &QComboBox::currentIndexChanged, this, [this] { Guarded([&] { ShowGraph(); }); });
     connect(ComboAxis, &QComboBox::currentIndexChanged, this, [this] { Guarded([&] { ShowGraph(); }); });
     connect(line_, &QLineSeries::hovered, this,
-            [this](const QPointF& p, bool state) { HoverLine(p, state); });
+            [this](const QPointF& p, bool state) { HoverLine(0, p, state); });
+    connect(line_, &QLineSeries::clicked, this, [this](const QPointF& p) { Guarded([&] { GoToPoint(0, p); }); });
     connect(ButtonSaveImage, &QPushButton::clicked, this, [this] {
         Guarded([&] {
             QFileDialog dialog(this, QStringLiteral("Save image"), QString(),
@@ -192,6 +215,25 @@ QWidget* TFormResults::BuildBreakdown() {
     TableBreakdown->horizontalHeader()->setSectionsClickable(true);
     TableBreakdown->horizontalHeader()->setSortIndicatorShown(false);
     column->addWidget(TableBreakdown, 1);
+    // The Total rows stand under the groups whatever the scrolling, in the groups' columns.
+    TableTotals = new QTableWidget(0, BreakdownColumnCount, page);
+    TableTotals->setObjectName(QStringLiteral("TableTotals"));
+    TableTotals->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TableTotals->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TableTotals->verticalHeader()->hide();
+    TableTotals->horizontalHeader()->hide();
+    TableTotals->verticalHeader()->setDefaultSectionSize(TableBreakdown->verticalHeader()->defaultSectionSize());
+    TableTotals->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TableTotals->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TableTotals->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    TableTotals->setFocusPolicy(Qt::NoFocus);
+    column->addWidget(TableTotals, 0);
+    connect(TableBreakdown->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int c, int, int width) { TableTotals->setColumnWidth(c, width); });
+    connect(TableBreakdown->horizontalScrollBar(), &QScrollBar::valueChanged, TableTotals->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(TableBreakdown, &QTableWidget::cellDoubleClicked, this,
+            [this](int r, int) { Guarded([&] { FilterToRow(r); }); });
     LabelBreakdownNote = new QLabel(page);
     LabelBreakdownNote->setWordWrap(true);
     column->addWidget(LabelBreakdownNote);
@@ -225,24 +267,63 @@ QWidget* TFormResults::BuildConfidence() {
 void TFormResults::Recompute() {
     results_ = ComputeResults(main_->ViewTable, ChosenGrouping());
 
-    // The chooser lists the view's currencies, most entries first; the chosen one stays if it still shows.
+    // The chooser lists the view's currencies, most entries first, then all of them at once; the chosen
+    // one stays if it still shows.
     const QString chosen = ComboCurrency->currentText();
     {
         const QSignalBlocker block(ComboCurrency);
         ComboCurrency->clear();
         for (const CurrencyCount& c : results_.currencies)
             ComboCurrency->addItem(CurrencyCaption(c.currency));
+        if (!results_.currencies.empty()) ComboCurrency->addItem(QStringLiteral("All currencies"));
         const int again = ComboCurrency->findText(chosen);
         ComboCurrency->setCurrentIndex(again >= 0 ? again : 0);
     }
+    ShowEmpty(results_.currencies.empty());
     ShowGraph();
     ShowBreakdown();
     ShowConfidence();
 }
 
+void TFormResults::ShowEmpty(bool empty) {
+    for (QStackedWidget* page : Pages)
+        page->setCurrentIndex(empty ? 1 : 0);
+}
+
+int TFormResults::AllCurrenciesIndex() const {
+    return results_.series.empty() ? -1 : int(results_.series.size());
+}
+
 const CumulativeSeries* TFormResults::ChosenSeries() const {
     const int i = ComboCurrency->currentIndex();
     return i >= 0 && i < int(results_.series.size()) ? &results_.series[size_t(i)] : nullptr;
+}
+
+std::vector<const CumulativeSeries*> TFormResults::ShownSeries() const {
+    std::vector<const CumulativeSeries*> shown;
+    if (ComboCurrency->currentIndex() == AllCurrenciesIndex()) {
+        for (const CumulativeSeries& s : results_.series)
+            shown.push_back(&s);
+    } else if (const CumulativeSeries* s = ChosenSeries()) {
+        shown.push_back(s);
+    }
+    return shown;
+}
+
+QLineSeries* TFormResults::LineOf(int line) {
+    if (line == 0) return line_;
+    while (int(moreLines_.size()) < line) {
+        const int index = int(moreLines_.size()) + 1;
+        auto* more = new QLineSeries;
+        more->setPen(QPen(kLineColours[size_t(index) % std::size(kLineColours)], 2));
+        chart_->addSeries(more);
+        connect(more, &QLineSeries::hovered, this,
+                [this, index](const QPointF& p, bool state) { HoverLine(index, p, state); });
+        connect(more, &QLineSeries::clicked, this,
+                [this, index](const QPointF& p) { Guarded([&] { GoToPoint(index, p); }); });
+        moreLines_.push_back(more);
+    }
+    return moreLines_[size_t(line - 1)];
 }
 
 bool TFormResults::ByDate() const {
@@ -258,11 +339,11 @@ void TFormResults::ShowGraph() {
         chart_->removeAxis(axis);
         delete axis;
     }
+    const std::vector<const CumulativeSeries*> shown = ShownSeries();
     QAbstractAxis* x;
     if (ByDate()) {
-        auto* dates = new QDateTimeAxis;
-        dates->setFormat(CurrentLocale().shortDatePattern);
-        dates->setTickCount(5);
+        auto* dates = new QCategoryAxis;
+        dates->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         x = dates;
     } else {
         auto* counts = new QValueAxis;
@@ -273,77 +354,108 @@ void TFormResults::ShowGraph() {
     x->setTitleText(ByDate() ? QStringLiteral("Date") : QStringLiteral("Tournaments"));
     auto* y = new QValueAxis;
     y->setLabelFormat(QStringLiteral("%.0f"));
-    const CumulativeSeries* series = ChosenSeries();
-    y->setTitleText(series ? QStringLiteral("Net (%1)").arg(CurrencyCaption(series->currency))
-                           : QStringLiteral("Net"));
+    if (shown.size() > 1)
+        y->setTitleText(QStringLiteral("Net (each line in its own currency)"));
+    else
+        y->setTitleText(shown.empty() ? QStringLiteral("Net")
+                                      : QStringLiteral("Net (%1)").arg(CurrencyCaption(shown[0]->currency)));
     chart_->addAxis(x, Qt::AlignBottom);
     chart_->addAxis(y, Qt::AlignLeft);
-    for (QAbstractSeries* s :
-         {static_cast<QAbstractSeries*>(line_), static_cast<QAbstractSeries*>(downswing_)}) {
-        s->attachAxis(x);
-        s->attachAxis(y);
+    const int lines = std::max(int(shown.size()), int(moreLines_.size()) + 1);
+    for (int i = 0; i < lines; ++i) {
+        QLineSeries* line = LineOf(i);
+        line->attachAxis(x);
+        line->attachAxis(y);
+        // Only the lines in use are in the legend.
+        line->setVisible(i < int(shown.size()));
+        line->setName(i < int(shown.size()) ? CurrencyCaption(shown[size_t(i)]->currency) : QString());
     }
+    downswing_->attachAxis(x);
+    downswing_->attachAxis(y);
     DrawLine();
 
-    if (!series || series->points.empty()) {
-        LabelDownswing->setText(QString());
-    } else {
-        LabelDownswing->setText(Text(DownswingText(*series, LargestDownswing(series->points), Separator())));
+    QStringList downswings;
+    int64_t undated = 0;
+    for (const CumulativeSeries* series : shown) {
+        undated += series->undated;
+        if (!series->points.empty())
+            downswings << Text(DownswingText(*series, LargestDownswing(series->points), Separator())) +
+                              (shown.size() > 1 ? QStringLiteral(" (%1)").arg(CurrencyCaption(series->currency))
+                                                : QString());
     }
-    LabelGraphNote->setText(series && series->undated ? QStringLiteral("Left out: %1 without a valid date.")
-                                                            .arg(Count(series->undated, "entry", "entries"))
-                                                      : QString());
+    LabelDownswing->setText(downswings.join(QLatin1Char('\n')));
+    LabelGraphNote->setText(undated ? QStringLiteral("Left out: %1 without a valid date.")
+                                          .arg(Count(undated, "entry", "entries"))
+                                    : QString());
 }
 
 void TFormResults::DrawLine() {
-    const CumulativeSeries* series = ChosenSeries();
+    const std::vector<const CumulativeSeries*> shown = ShownSeries();
     const bool byDate = ByDate();
-    QList<QPointF> points, marks;
     // One point per pixel column and end would do; a column more on each side costs nothing.
     drawnColumns_ = std::max(1, ChartView->width());
     double low = 0, high = 0;
-    if (series && !series->points.empty()) {
-        const auto& all = series->points;
-        auto at = [&](int i) {
-            return QPointF(byDate ? DayToAxis(all[size_t(i)].day) : qreal(i + 1), all[size_t(i)].cumulative);
-        };
-        const std::vector<int32_t> kept = DecimatedPoints(all, byDate, drawnColumns_);
-        points.reserve(qsizetype(kept.size()));
-        for (int32_t i : kept) {
-            points.append(at(i));
-            low = std::min(low, all[size_t(i)].cumulative);
-            high = std::max(high, all[size_t(i)].cumulative);
-        }
-        const Downswing d = LargestDownswing(all);
-        if (d.trough >= 0) {
-            marks.append(d.peak >= 0 ? at(d.peak) : QPointF(byDate ? at(0).x() : 0, 0));
-            marks.append(at(d.trough));
-        }
-        const QList<QAbstractAxis*> x = chart_->axes(Qt::Horizontal);
-        if (!x.isEmpty()) {
-            if (byDate) {
-                const QDateTime from = QDateTime::fromMSecsSinceEpoch(qint64(at(0).x()), Qt::UTC).addDays(-1);
-                const QDateTime to =
-                    QDateTime::fromMSecsSinceEpoch(qint64(at(int(all.size()) - 1).x()), Qt::UTC).addDays(1);
-                auto* dates = static_cast<QDateTimeAxis*>(x.first());
-                dates->setRange(from, to);
-                // A date label is long: as many as the width holds without eliding them.
-                dates->setTickCount(std::clamp(drawnColumns_ / 130, 2, 10));
-            } else {
-                auto* counts = static_cast<QValueAxis*>(x.first());
-                counts->setRange(0, qreal(all.size()));
-                // Ticks at round counts, the axis ending at the last tournament.
-                double step = 1;
-                while (all.size() / step > 6)
-                    step *= (QString::number(step)[0] == QLatin1Char('2')) ? 2.5 : 2;
-                counts->setTickType(QValueAxis::TicksDynamic);
-                counts->setTickAnchor(0);
-                counts->setTickInterval(step);
+    int32_t firstDay = INT32_MAX, lastDay = INT32_MIN;
+    size_t most = 0;
+    QList<QPointF> marks;
+    for (size_t s = 0; s < shown.size(); ++s) {
+        const auto& all = shown[s]->points;
+        QList<QPointF> points;
+        if (!all.empty()) {
+            auto at = [&](int i) {
+                return QPointF(byDate ? DayToAxis(all[size_t(i)].day) : qreal(i + 1), all[size_t(i)].cumulative);
+            };
+            // Every line starts at 0 before its first tournament.
+            const QPointF start(byDate ? DayToAxis(all.front().day - 1) : 0, 0);
+            const std::vector<int32_t> kept = DecimatedPoints(all, byDate, drawnColumns_);
+            points.reserve(qsizetype(kept.size()) + 1);
+            points.append(start);
+            for (int32_t i : kept) {
+                points.append(at(i));
+                low = std::min(low, all[size_t(i)].cumulative);
+                high = std::max(high, all[size_t(i)].cumulative);
             }
+            const Downswing d = LargestDownswing(all);
+            if (d.trough >= 0) {
+                marks.append(d.peak >= 0 ? at(d.peak) : start);
+                marks.append(at(d.trough));
+            }
+            firstDay = std::min(firstDay, all.front().day);
+            lastDay = std::max(lastDay, all.back().day);
+            most = std::max(most, all.size());
+        }
+        LineOf(int(s))->replace(points);
+    }
+    for (size_t s = shown.size(); s <= moreLines_.size(); ++s)
+        LineOf(int(s))->clear();
+    downswing_->replace(marks);
+    downswing_->setVisible(!marks.isEmpty());
+
+    const QList<QAbstractAxis*> x = chart_->axes(Qt::Horizontal);
+    if (!x.isEmpty() && most > 0) {
+        if (byDate) {
+            auto* dates = static_cast<QCategoryAxis*>(x.first());
+            for (const QString& label : dates->categoriesLabels())
+                dates->remove(label);
+            const qreal from = DayToAxis(firstDay - 1), to = DayToAxis(lastDay + 1);
+            dates->setStartValue(from);
+            // A date label is long: as many as the width holds without eliding them, on calendar
+            // boundaries.
+            for (const DateTick& tick : DateTicks(firstDay - 1, lastDay + 1, std::clamp(drawnColumns_ / 110, 2, 12)))
+                dates->append(Text(tick.label), DayToAxis(tick.day));
+            dates->setRange(from, to);
+        } else {
+            auto* counts = static_cast<QValueAxis*>(x.first());
+            counts->setRange(0, qreal(most));
+            // Ticks at round counts, the axis ending at the last tournament.
+            double step = 1;
+            while (double(most) / step > 6)
+                step *= (QString::number(step)[0] == QLatin1Char('2')) ? 2.5 : 2;
+            counts->setTickType(QValueAxis::TicksDynamic);
+            counts->setTickAnchor(0);
+            counts->setTickInterval(step);
         }
     }
-    line_->replace(points);
-    downswing_->replace(marks);
     const QList<QAbstractAxis*> y = chart_->axes(Qt::Vertical);
     if (!y.isEmpty()) {
         auto* axis = static_cast<QValueAxis*>(y.first());
@@ -353,24 +465,26 @@ void TFormResults::DrawLine() {
     }
 }
 
-void TFormResults::HoverLine(const QPointF& point, bool state) {
-    const CumulativeSeries* series = ChosenSeries();
-    if (!state || !series || series->points.empty()) {
+int TFormResults::PointAt(const CumulativeSeries& series, const QPointF& point) const {
+    const auto& all = series.points;
+    if (ByDate()) {
+        const int32_t day = int32_t(std::lround(point.x()));
+        auto it = std::lower_bound(all.begin(), all.end(), day,
+                                   [](const SeriesPoint& p, int32_t d) { return p.day < d; });
+        return int(std::min<ptrdiff_t>(it - all.begin(), ptrdiff_t(all.size()) - 1));
+    }
+    return std::clamp(int(std::lround(point.x())) - 1, 0, int(all.size()) - 1);
+}
+
+void TFormResults::HoverLine(int line, const QPointF& point, bool state) {
+    const std::vector<const CumulativeSeries*> shown = ShownSeries();
+    if (!state || line >= int(shown.size()) || shown[size_t(line)]->points.empty()) {
         QToolTip::hideText();
         return;
     }
-    const auto& all = series->points;
-    int i;
-    if (ByDate()) {
-        const int32_t day =
-            int32_t(QDateTime::fromMSecsSinceEpoch(qint64(point.x()), Qt::UTC).date().toJulianDay());
-        auto it = std::lower_bound(all.begin(), all.end(), day,
-                                   [](const SeriesPoint& p, int32_t d) { return p.day < d; });
-        i = int(std::min<ptrdiff_t>(it - all.begin(), ptrdiff_t(all.size()) - 1));
-    } else {
-        i = std::clamp(int(std::lround(point.x())) - 1, 0, int(all.size()) - 1);
-    }
-    const SeriesPoint& p = all[size_t(i)];
+    const CumulativeSeries* series = shown[size_t(line)];
+    const int i = PointAt(*series, point);
+    const SeriesPoint& p = series->points[size_t(i)];
     const TStringGrid& view = main_->ViewTable;
     const EntryRecord& e = *RecordOf(view, p.row);
     const char sep = Separator();
@@ -388,6 +502,13 @@ void TFormResults::HoverLine(const QPointF& point, bool state) {
     QToolTip::showText(QCursor::pos(), text, ChartView);
 }
 
+void TFormResults::GoToPoint(int line, const QPointF& point) {
+    const std::vector<const CumulativeSeries*> shown = ShownSeries();
+    if (line >= int(shown.size()) || shown[size_t(line)]->points.empty()) return;
+    const SeriesPoint& p = shown[size_t(line)]->points[size_t(PointAt(*shown[size_t(line)], point))];
+    main_->GoToViewRow(p.row);
+}
+
 void TFormResults::ShowBreakdown() {
     shownRows_ = results_.breakdown.rows;
     if (sortColumn_ >= 0) SortBreakdown(shownRows_, sortColumn_, sortAscending_);
@@ -401,10 +522,17 @@ void TFormResults::ShowBreakdown() {
 
 void TFormResults::FillBreakdownTable() {
     const char sep = Separator();
+    const bool weekday = ChosenGrouping() == Grouping::Weekday;
+    int groups = 0, totals = 0;
+    for (const BreakdownRow& row : shownRows_)
+        ++(row.total ? totals : groups);
     TableBreakdown->setUpdatesEnabled(false);
-    TableBreakdown->setRowCount(int(shownRows_.size()));
-    for (int r = 0; r < int(shownRows_.size()); ++r) {
-        const BreakdownRow& row = shownRows_[size_t(r)];
+    TableBreakdown->setRowCount(groups);
+    TableTotals->setRowCount(totals);
+    int g = 0, t = 0;
+    for (const BreakdownRow& row : shownRows_) {
+        QTableWidget* table = row.total ? TableTotals : TableBreakdown;
+        const int r = row.total ? t++ : g++;
         for (int c = 0; c < BreakdownColumnCount; ++c) {
             auto* item = new QTableWidgetItem(Text(BreakdownCell(row, c, sep)));
             if (c >= BcGames) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -412,14 +540,67 @@ void TFormResults::FillBreakdownTable() {
                 QFont bold = item->font();
                 bold.setBold(true);
                 item->setFont(bold);
+            } else {
+                item->setToolTip(weekday ? QStringLiteral("A weekday cannot be set as a filter of the main window.")
+                                         : QStringLiteral("Double-click to show these tournaments in the main window."));
             }
             if (c == BcNet || c == BcRoi || c == BcHourly)
                 if (row.net < 0) item->setForeground(QColor(128, 0, 0));
-            TableBreakdown->setItem(r, c, item);
+            table->setItem(r, c, item);
         }
     }
+    // Every column as wide as its widest cell, the Total rows' included.
     TableBreakdown->resizeColumnsToContents();
+    TableTotals->resizeColumnsToContents();
+    for (int c = 0; c < BreakdownColumnCount; ++c) {
+        const int width = std::max(TableBreakdown->columnWidth(c), TableTotals->columnWidth(c));
+        TableBreakdown->setColumnWidth(c, width);
+        TableTotals->setColumnWidth(c, width);
+    }
+    const int frame = 2 * TableTotals->frameWidth();
+    TableTotals->setFixedHeight(totals * TableTotals->verticalHeader()->defaultSectionSize() + frame);
+    TableTotals->setVisible(totals > 0);
     TableBreakdown->setUpdatesEnabled(true);
+}
+
+bool TFormResults::FilterToRow(int tableRow) {
+    std::vector<const BreakdownRow*> groups;
+    for (const BreakdownRow& row : shownRows_)
+        if (!row.total) groups.push_back(&row);
+    if (tableRow < 0 || tableRow >= int(groups.size())) return false;
+    const BreakdownRow& row = *groups[size_t(tableRow)];
+    GroupFilter filter;
+    filter.currency = row.currency;
+    switch (ChosenGrouping()) {
+    case Grouping::Type:
+        filter.type = row.group;
+        break;
+    case Grouping::BuyIn: {
+        // "value + rake currency", as the buy-in cell reads.
+        const size_t plus = row.group.find(" + ");
+        if (plus == AnsiString::npos) return false;
+        AnsiString rake = row.group.substr(plus + 3);
+        if (!row.currency.empty() && rake.size() > row.currency.size() &&
+            rake.compare(rake.size() - row.currency.size(), row.currency.size(), row.currency) == 0)
+            rake.resize(rake.size() - row.currency.size());
+        filter.buyIn = std::array<AnsiString, 2>{Trim(row.group.substr(0, plus)), Trim(rake)};
+        break;
+    }
+    case Grouping::Month:
+    case Grouping::Year: {
+        const int year = std::atoi(row.group.c_str());
+        const int month = ChosenGrouping() == Grouping::Month ? std::atoi(row.group.c_str() + 5) : 0;
+        if (year <= 0) return false;
+        const QDate from(year, month ? month : 1, 1);
+        filter.from = from;
+        filter.to = month ? from.addMonths(1).addDays(-1) : QDate(year, 12, 31);
+        break;
+    }
+    case Grouping::Weekday:
+        return false;
+    }
+    main_->FilterToGroup(filter);
+    return true;
 }
 
 void TFormResults::SortBy(int column) {
@@ -460,9 +641,69 @@ void TFormResults::ShowConfidence() {
 
 // --- Copy, image ---
 
-QImage TFormResults::GraphImage() const {
+QImage TFormResults::ChartImage() const {
     return ChartView->grab().toImage();
 }
+
+QImage TFormResults::GraphImage() const {
+    const QImage chart = ChartImage();
+    const std::vector<const CumulativeSeries*> shown = ShownSeries();
+    // The title, the filters in words, and a line of figures per currency drawn.
+    QStringList lines;
+    lines << (shown.size() == 1 ? QStringLiteral("Cumulative net, %1").arg(CurrencyCaption(shown[0]->currency))
+                                : QStringLiteral("Cumulative net, all currencies"));
+    const FilterValues f = main_->CurrentFilters();
+    QStringList filters;
+    if (f.typeActive) filters << QStringLiteral("type %1").arg(Text(f.typeText));
+    if (f.buyInActive) filters << QStringLiteral("buy-in %1").arg(Text(BuyInText(f.buyInValue, f.buyInRake, f.currency)));
+    if (f.currencyActive) filters << QStringLiteral("currency %1").arg(Text(f.currencyText));
+    if (f.fromActive) filters << QStringLiteral("from %1").arg(Text(DateToStr(f.from.date)));
+    if (f.toActive) filters << QStringLiteral("to %1").arg(Text(DateToStr(f.to.date)));
+    lines << (filters.isEmpty() ? QStringLiteral("All tournaments (no filter)")
+                                : QStringLiteral("Filters: ") + filters.join(QStringLiteral(", ")));
+    const char sep = Separator();
+    for (const CumulativeSeries* series : shown) {
+        const auto conf = std::find_if(results_.confidence.begin(), results_.confidence.end(),
+                                       [&](const Confidence& c) { return c.currency == series->currency; });
+        const double net = series->points.empty() ? 0 : series->points.back().cumulative;
+        QString line = QStringLiteral("%1, net %2 %3")
+                           .arg(Count(int64_t(series->points.size()) + series->undated, "tournament", "tournaments"))
+                           .arg(Text(FixedText(net, 2, sep)))
+                           .arg(CurrencyCaption(series->currency));
+        if (conf != results_.confidence.end() && conf->roi)
+            line += QStringLiteral(", ROI %1 %").arg(Text(FixedText(*conf->roi * 100, 1, sep)));
+        if (!series->points.empty())
+            line += QStringLiteral(", largest downswing %1")
+                        .arg(Text(FixedText(LargestDownswing(series->points).amount, 2, sep)));
+        lines << line;
+    }
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    if (titleFont.pointSizeF() > 0)
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    else
+        titleFont.setPixelSize(titleFont.pixelSize() * 13 / 10);
+    const QFontMetrics titleMetrics(titleFont), metrics(font());
+    const int margin = 8;
+    const int top = margin + titleMetrics.height() + (int(lines.size()) - 1) * metrics.height() + margin / 2;
+    QImage image(chart.width(), chart.height() + top, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.setFont(titleFont);
+    int y = margin + titleMetrics.ascent();
+    painter.drawText(margin, y, lines[0]);
+    y += titleMetrics.descent();
+    painter.setFont(font());
+    for (int i = 1; i < lines.size(); ++i) {
+        y += metrics.ascent();
+        painter.drawText(margin, y, lines[i]);
+        y += metrics.descent();
+    }
+    painter.drawImage(0, top, chart);
+    return image;
+}
+
 
 void TFormResults::SaveImage(const QString& fileName) {
     if (!GraphImage().save(fileName, "PNG"))
@@ -521,8 +762,11 @@ void TFormResults::hideEvent(QHideEvent* event) {
     shownRows_.clear();
     shownRows_.shrink_to_fit();
     line_->clear();
+    for (QLineSeries* more : moreLines_)
+        more->clear();
     downswing_->clear();
     TableBreakdown->setRowCount(0);
+    TableTotals->setRowCount(0);
     QWidget::hideEvent(event);
 }
 

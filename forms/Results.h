@@ -7,6 +7,7 @@
 
 class QChart;
 class QChartView;
+class QStackedWidget;
 class QComboBox;
 class QLabel;
 class QLineSeries;
@@ -24,6 +25,9 @@ class TFormResults : public QWidget {
     ~TFormResults() override;
 
     QTabWidget* Tabs;
+    // Each tab's page, or in its place "No tournaments in the view." while the view is empty.
+    QStackedWidget* Pages[3];
+    QLabel* LabelsEmpty[3];
     // Graph
     QComboBox* ComboCurrency;
     QComboBox* ComboAxis; // "Tournaments" or "Date"
@@ -34,6 +38,7 @@ class TFormResults : public QWidget {
     // Breakdown
     QComboBox* ComboGroupBy;
     QTableWidget* TableBreakdown;
+    QTableWidget* TableTotals; // the Total rows, kept in sight under the groups
     QLabel* LabelBreakdownNote;
     // Confidence
     QWidget* ConfidencePage;
@@ -44,9 +49,20 @@ class TFormResults : public QWidget {
     // What each tab's Ctrl+C does.
     void CopyShownTab();
     void SaveImage(const QString& fileName);
-    // The chosen currency's line, its axes and its downswing, drawn again.
+    // The chosen currency's line (or every currency's), its axes and its downswing, drawn again.
     void ShowGraph();
+    // The chart as it stands, under its title, the filters in words and a summary line: what
+    // Save image and Ctrl+C give.
     QImage GraphImage() const;
+    // The chart alone.
+    QImage ChartImage() const;
+    // The index of "All currencies" in the currency chooser.
+    int AllCurrenciesIndex() const;
+    // Sets the main window's filters to the breakdown row shown at `tableRow`, where they can
+    // express its group. Returns false where they cannot (a weekday).
+    bool FilterToRow(int tableRow);
+    // Makes the entry of the graph's point nearest `x` on a line the main window's current row.
+    void GoToPoint(int line, const QPointF& point);
     // The rows as the table shows them now.
     const std::vector<BreakdownRow>& ShownBreakdown() const { return shownRows_; }
     const Results& Figures() const { return results_; }
@@ -65,14 +81,20 @@ class TFormResults : public QWidget {
     void FillBreakdownTable();
     void ShowConfidence();
     void SortBy(int column);
-    void HoverLine(const QPointF& point, bool state);
+    void HoverLine(int line, const QPointF& point, bool state);
+    int PointAt(const CumulativeSeries& series, const QPointF& point) const;
+    QLineSeries* LineOf(int line);
+    // The series drawn: one, or every currency's for "All currencies".
+    std::vector<const CumulativeSeries*> ShownSeries() const;
     const CumulativeSeries* ChosenSeries() const;
+    void ShowEmpty(bool empty);
     bool ByDate() const;
     Grouping ChosenGrouping() const;
 
     TFormRevivEvazirirMain* main_;
     QChart* chart_;
-    QLineSeries* line_;
+    QLineSeries* line_;                    // the first line
+    std::vector<QLineSeries*> moreLines_;  // the others, for "All currencies"
     QScatterSeries* downswing_;
     Results results_;
     std::vector<BreakdownRow> shownRows_;

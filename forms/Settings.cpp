@@ -3,12 +3,15 @@
 #include "forms/Adder.h"
 #include "forms/AdderCur.h"
 #include "forms/PokerMain.h"
+#include "forms/ImportSummaries.h"
 #include "forms/Results.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/WindowFrame.h"
 #include "records/ListFiles.h"
 #include "records/Settings.h"
+#include "records/SummarySettings.h"
+#include "records/ViewSettings.h"
 #include <vector>
 
 namespace {
@@ -39,19 +42,29 @@ void ShowSettings(const Settings& s) {
     d->EditITM->SetText(a.itm);
 }
 
-// The stored values are the outer frame, title bar and border included. A place that no screen shows
-// comes back onto the primary screen; every change of size passes through the minimum-size rule.
+// The stored values are the outer frame, title bar and border included. The frame comes up on the
+// screen, no larger than its free area; every change of size passes through the minimum-size rule. A
+// window stored maximised comes back maximised, over the normal frame it had.
 void PlaceMainWindow(const TIniFile& ini) {
     int values[4];
     for (int i = 0; i < 4; ++i)
         values[i] = ini.ReadInteger("Windows", kWindowKeys[i].key, kWindowKeys[i].defaultValue);
-    SetOuterFrame(*FormRevivEvazirirMain, ReachableFrame(values[1], values[0], values[2], values[3]));
+    TFormRevivEvazirirMain* m = FormRevivEvazirirMain;
+    const QRect frame = ReachableFrame(values[1], values[0], values[2], values[3]);
+    if (!ReadMaximized(ini)) {
+        SetOuterFrame(*m, frame);
+        return;
+    }
+    // Placed at once, frame as it is now: a later placement, once the manager has framed the window,
+    // would take it out of the maximised state.
+    m->setGeometry(frame - FrameMargins(*m));
+    m->setWindowState(m->windowState() | Qt::WindowMaximized);
 }
 
-// The outer frame to store. A minimised window gives the place it comes back to; a maximised one
-// the area it covers, so that the next run shows a normal window over the same area.
+// The outer frame to store. A minimised or maximised window gives the normal frame it comes back to;
+// whether it was maximised is stored beside it.
 QRect StoredFrame(const QWidget& window) {
-    if (!window.isMinimized()) return window.frameGeometry();
+    if (!window.isMinimized() && !window.isMaximized()) return window.frameGeometry();
     return window.normalGeometry().marginsAdded(FrameMargins(window));
 }
 
@@ -89,31 +102,50 @@ Settings GatheredSettings() {
     s.windows = {frame.top(), frame.left(), frame.width(), frame.height()};
     return s;
 }
+
+// The main window's settings that came after the designed ones, each in a place of its own in the file.
+void ShowViewSettings(const TIniFile& ini) {
+    TFormRevivEvazirirMain* m = FormRevivEvazirirMain;
+    const CurrencyFilterSettings currency = ReadCurrencyFilter(ini);
+    m->CheckCurrencyFilter->SetChecked(currency.active);
+    m->ComboCurrency->SetText(currency.currency);
+    const ColumnWidths widths = ReadColumnWidths(ini);
+    m->Columns->SetUserWidths(std::vector<int>(widths.begin(), widths.end()));
+}
+
+void WriteViewSettings(TIniFile& ini) {
+    TFormRevivEvazirirMain* m = FormRevivEvazirirMain;
+    WriteCurrencyFilter(ini, {m->CheckCurrencyFilter->Checked(), m->ComboCurrency->Text()});
+    ColumnWidths widths{};
+    const std::vector<int>& user = m->Columns->UserWidths();
+    std::copy_n(user.begin(), std::min(user.size(), widths.size()), widths.begin());
+    WriteColumnWidths(ini, widths);
+    WriteMaximized(ini, m->isMaximized());
+}
 } // namespace
 
 void ReadSettings() {
     const TIniFile ini = ReadAtStartUp(kSettingsFile, [] { return TIniFile(kSettingsFile); });
     ShowSettings(LoadSettings(ini));
+    ShowViewSettings(ini);
     PlaceMainWindow(ini);
     ReadResultsWindowSettings(ini);
     FormRevivEvazirirMain->SetListOrder(ReadViewOrder(ini));
+    CurrentSummarySettings() = ReadSummarySettings(ini);
 
     ReadList(kTypesFile, FormAdder->Memo1);
     ReadList(kCurrenciesFile, FormAddCurrencyStrings->Memo1);
     // The items change, the texts read above stay.
-    const std::vector<AnsiString> types = FormAdder->Memo1->Lines();
-    FormRevivEvazirirMain->ComboTourneyType->SetItems(types);
-    FormAddGame->ComboTourneyType->SetItems(types);
-    const std::vector<AnsiString> currencies = FormAddCurrencyStrings->Memo1->Lines();
-    FormRevivEvazirirMain->ComboCoin->SetItems(currencies);
-    FormAddGame->ComboCoin->SetItems(currencies);
+    FormRevivEvazirirMain->OfferEntryTexts();
 }
 
 void WriteSettings() {
     TIniFile ini = OpenSettingsForWriting();
     StoreSettings(ini, GatheredSettings(), [&ini] {
+        WriteViewSettings(ini);
         WriteResultsWindowSettings(ini); // after the main window's place, before the lists
         WriteViewOrder(ini, FormRevivEvazirirMain->ListOrder);
+        WriteSummarySettings(ini, CurrentSummarySettings());
         WriteListFile(kTypesFile, FormAdder->Memo1->Text());
         WriteListFile(kCurrenciesFile, FormAddCurrencyStrings->Memo1->Text());
     });

@@ -9,11 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -65,15 +62,64 @@ namespace {
 const std::vector<std::string> kOwnFiles = {"dados.kvr", "dados.kvb", "options.ini", "types1.txt",
                                             "types2.txt"};
 
-bool SameBytes(const std::string& a, const std::string& b) {
-    FileReader ra, rb;
-    if (!ra.Open(a) || !rb.Open(b) || ra.Size() != rb.Size()) return false;
-    std::string pa(size_t(1) << 20, '\0'), pb(pa.size(), '\0');
-    for (;;) {
-        const size_t na = ra.Read(pa.data(), pa.size()), nb = rb.Read(pb.data(), pb.size());
-        if (na != nb || std::memcmp(pa.data(), pb.data(), na) != 0) return false;
-        if (na == 0) return true;
+// A file open for reading by its descriptor, closed when it goes.
+struct OpenFile {
+    int fd = -1;
+    explicit OpenFile(const std::string& path) : fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+    ~OpenFile() {
+        if (fd >= 0) close(fd);
     }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    // Where the next data at or after `at` starts, or where the hole at `at` ends; `size` when
+    // only a hole is left. A filesystem without holes has data everywhere.
+    off_t Seek(off_t at, int whence, off_t size) const {
+        const off_t found = lseek(fd, at, whence);
+        if (found >= 0) return std::min(found, size);
+        return whence == SEEK_DATA && errno == ENXIO ? size : (whence == SEEK_DATA ? at : size);
+    }
+    bool ReadAll(char* into, size_t n, off_t at) const {
+        for (size_t done = 0; done < n;) {
+            const ssize_t got = pread(fd, into + done, n - done, at + off_t(done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            done += size_t(got);
+        }
+        return true;
+    }
+};
+
+// Whether two regular files hold the same bytes: the sizes first, then the bytes, up to the first
+// piece that differs. Only the stretches where either file has data are read (a hole reads as
+// zeros, so where both have one they agree): the copy of a sparse file of many gigabytes, which
+// keeps its holes, compares in the time its data takes (a copy of 32 GB with a few kilobytes of
+// data read the whole 64 GB, some 11 s, at each start). A file that cannot be read is no match.
+bool SameBytes(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0 || !S_ISREG(sa.st_mode) ||
+        !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size)
+        return false;
+    const OpenFile fa(a), fb(b);
+    if (fa.fd < 0 || fb.fd < 0) return false;
+    const off_t size = sa.st_size;
+    std::string pa(size_t(1) << 20, '\0'), pb(pa.size(), '\0');
+    for (off_t pos = 0; pos < size;) {
+        const off_t dataA = fa.Seek(pos, SEEK_DATA, size), dataB = fb.Seek(pos, SEEK_DATA, size);
+        const off_t start = std::min(dataA, dataB);
+        if (start >= size) return true; // holes to the end in both
+        // Up to where either file changes between data and hole.
+        const off_t end = std::max(start + 1, std::min(dataA > start ? dataA : fa.Seek(start, SEEK_HOLE, size),
+                                                       dataB > start ? dataB : fb.Seek(start, SEEK_HOLE, size)));
+        for (off_t at = start; at < end;) {
+            const size_t n = size_t(std::min<off_t>(off_t(pa.size()), end - at));
+            if (!fa.ReadAll(pa.data(), n, at) || !fb.ReadAll(pb.data(), n, at) ||
+                std::memcmp(pa.data(), pb.data(), n) != 0)
+                return false;
+            at += off_t(n);
+        }
+        pos = end;
+    }
+    return true;
 }
 
 // The names in the folder of `path` that start with its name followed by `suffix`.
@@ -198,6 +244,13 @@ std::string DataFiles::KeepBoth(bool hasText, bool hasBinary) {
     return kept;
 }
 
+void DataFiles::SetReadOnly() {
+    readOnly_ = true;
+    keepCopies_ = false;
+    blocked_ = "The data folder " + ShownFolder(folder_) +
+               " is read-only: its entries are shown, but they cannot be changed";
+}
+
 void DataFiles::RecoverFolder() {
     RecoverFilePair(TextPath(), BinaryPath());
     RemoveTemporaryFiles(folder_, kOwnFiles); // what cannot be removed is left: it harms nothing
@@ -208,8 +261,9 @@ AnsiString DataFiles::LoadData(TStringGrid& master) {
     FileReader textFile, binaryFile;
     bool hasText = false, hasBinary = false;
     std::string unreadable;
+    surplus_ = false;
     try {
-        RecoverFolder();
+        if (!readOnly_) RecoverFolder();
         textStamp_ = StampOf(textPath);
         binaryStamp_ = StampOf(binPath);
         stamped_ = true;
@@ -264,9 +318,12 @@ AnsiString DataFiles::LoadData(TStringGrid& master) {
         return RefuseUnreadable(e.Message());
     }
     if (problem.empty()) return {};
-    if (!keepCopies_) { // nothing may be written: refuse the folder as it is
+    surplus_ = surplus;
+    if (readOnly_ && surplus) return problem; // nothing is written here, so the records stay
+    if (!keepCopies_) { // nothing may be written: the entries that belong together or none
+        if (!readOnly_) blocked_ = problem;
+        if (surplus) return problem + " The files are left as they are.";
         ReleaseEntries(master);
-        blocked_ = problem;
         return problem + " No entries were loaded, and the files are left as they are.";
     }
     if (!surplus) ReleaseEntries(master);
@@ -394,37 +451,11 @@ template <class Sink> void WriteBinaryRows(const TStringGrid& master, Sink&& sin
     });
 }
 
-// A table this large writes its binary file on a second thread while the text file is written.
-constexpr int kEntriesForTwoThreads = 20000;
-
-// Both files' bytes, the text file's into `text` and the binary file's into `binary`. An error in
-// either is raised once both are done with the table; the text file's when both fail.
+// Both files' bytes, the text file's into `text`, then the binary file's into `binary`.
 template <class TextSink, class BinarySink>
 void WriteEntries(const TStringGrid& master, TextSink&& text, BinarySink&& binary) {
-    std::thread other;
-    std::exception_ptr otherError;
-    if (EntryCount(master) >= kEntriesForTwoThreads) {
-        try {
-            other = std::thread([&] {
-                try {
-                    WriteBinaryRows(master, binary);
-                } catch (...) {
-                    otherError = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: both files in turn on this one.
-        }
-    }
-    try {
-        WriteTextRows(master, text);
-    } catch (...) {
-        if (other.joinable()) other.join();
-        throw;
-    }
-    if (!other.joinable()) return WriteBinaryRows(master, binary);
-    other.join();
-    if (otherError) std::rethrow_exception(otherError);
+    WriteTextRows(master, text);
+    WriteBinaryRows(master, binary);
 }
 } // namespace
 
@@ -437,12 +468,18 @@ void SerializeEntries(const TStringGrid& master, std::string& text, std::string&
         [&](std::string_view bytes) { binary += bytes; });
 }
 
+// Once per run the copies get names of their own; every later save replaces them, and only the
+// first failure or the first copies are worth a message.
 void DataFiles::WriteConflictCopies(const TStringGrid& master, bool textChanged, bool binaryChanged) {
-    const std::string stamp = StampNow();
+    const bool first = conflictText_.empty();
+    if (first) {
+        const std::string stamp = StampNow();
+        conflictText_ = FreeName(TextPath() + ".conflict-" + stamp);
+        conflictBinary_ = FreeName(BinaryPath() + ".conflict-" + stamp);
+    }
     std::string changed, kept;
     try {
-        SafeFileWriter text(FreeName(TextPath() + ".conflict-" + stamp)),
-            binary(FreeName(BinaryPath() + ".conflict-" + stamp));
+        SafeFileWriter text(conflictText_), binary(conflictBinary_);
         text.Create();
         binary.Create();
         WriteEntries(
@@ -456,6 +493,12 @@ void DataFiles::WriteConflictCopies(const TStringGrid& master, bool textChanged,
     } catch (const Exception& e) {
         kept.clear();
         changed = e.Message();
+    }
+    if (!kept.empty()) keptAside_ = kept;
+    if (!first && !kept.empty()) return;
+    if (first && kept.empty()) { // none written: the next save tries afresh, and says where
+        conflictText_.clear();
+        conflictBinary_.clear();
     }
     const std::string which = textChanged && binaryChanged
                                   ? FileName(TextPath()) + " and " + FileName(BinaryPath())
@@ -482,7 +525,7 @@ void DataFiles::SaveData(const TStringGrid& master) {
     } catch (const Exception& e) {
         throw Exception("The entries could not be saved and stay in memory only. " + e.Message());
     }
-    if (textChanged || binaryChanged) WriteConflictCopies(master, textChanged, binaryChanged);
+    if (textChanged || binaryChanged) return WriteConflictCopies(master, textChanged, binaryChanged);
 
     FilePairWriter pair(TextPath(), BinaryPath());
     try {
@@ -497,7 +540,7 @@ void DataFiles::SaveData(const TStringGrid& master) {
         textStamp_ = pair.NewFirstStamp();
         binaryStamp_ = pair.NewSecondStamp();
         stamped_ = true;
-        throw Exception(
+        throw ESaveFinishedLater(
             "The entries could not be put in place. " + e.Message() +
             ". They are written in full, and the next save or start of Kelvorn puts them in place");
     }

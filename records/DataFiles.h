@@ -1,15 +1,24 @@
 #pragma once
 // The two data files: "dados.kvr", one line of nine texts per entry, and "dados.kvb",
 // one 64-byte record of numbers per entry, in master-table order.
+#include "platform/core/Exception.h"
 #include "platform/core/FilePair.h"
 #include "platform/core/SafeFile.h"
 #include "records/EntryTable.h"
 #include <string>
 
+// A save that is done but not yet in place: both new files are written whole and marked, and the
+// next save or start puts them in place. The message says so; the entries are not lost.
+class ESaveFinishedLater : public Exception {
+  public:
+    using Exception::Exception;
+};
+
 class DataFiles {
   public:
     explicit DataFiles(std::string folder = ".");
 
+    const std::string& Folder() const { return folder_; }
     std::string TextPath() const { return folder_ + "/dados.kvr"; }
     std::string BinaryPath() const { return folder_ + "/dados.kvb"; }
 
@@ -30,12 +39,26 @@ class DataFiles {
     // next start either both are new or both old. Raises Exception naming the file and the
     // reason; the old files then stay as they were. When another program has changed the pair
     // since it was loaded or saved, it is left alone: the entries are written beside it as
-    // copies and the Exception says where.
+    // copies and the Exception says where. ESaveFinishedLater when the new files are written but
+    // not yet in place.
     void SaveData(const TStringGrid& master);
 
     // With false, files that do not belong together are only reported: no copies are kept, nothing
-    // is written, and saving is refused (for the command line, which must change nothing then).
+    // is written, and saving is refused (for the command line, which must change nothing then). The
+    // entries of a pair with records beyond its lines are loaded all the same.
     void SetKeepCopies(bool keep) { keepCopies_ = keep; }
+
+    // A folder that cannot be written: LoadData tidies nothing and keeps no copies, and SaveData is
+    // refused with a message that says the folder is read-only.
+    void SetReadOnly();
+    bool ReadOnly() const { return readOnly_; }
+
+    // Where the entries are kept, once another program has changed the data files: the copies
+    // beside them, as "<copy>" and "<copy>"; empty before. Every later save of the run replaces
+    // those same copies.
+    const AnsiString& KeptAside() const { return keptAside_; }
+    // Whether the last LoadData found records beyond the lines (and loaded the entries).
+    bool SurplusRecords() const { return surplus_; }
 
     // Why saving is refused, or empty.
     const AnsiString& SaveBlockedReason() const { return blocked_; }
@@ -51,6 +74,10 @@ class DataFiles {
     std::string folder_;
     AnsiString blocked_;
     bool keepCopies_ = true;
+    bool readOnly_ = false;
+    std::string conflictText_, conflictBinary_; // this run's copies beside a changed pair
+    AnsiString keptAside_;
+    bool surplus_ = false;
     // The pair as this program last loaded or saved it.
     FileStamp textStamp_, binaryStamp_;
     bool stamped_ = false; // false until the pair was loaded or saved: nothing to compare with

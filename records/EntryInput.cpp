@@ -1,11 +1,13 @@
 #include "records/EntryInput.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Locale.h"
+#include <limits>
 
 namespace {
 const char* const kPlaceMissing = "Please fill the place you finished the tournament.";
 const char* const kPrizeMissing = "Please fill the prize money you won.";
 const char* const kTimeMissing = "Please fill the approximate time you played at the tournament";
+const char* const kPlaceBeyondField = "The place cannot be greater than the number of entrants.";
 // A "|" in a text would split its line of the data file into one field too many.
 const char* const kTypeHoldsBar =
     "The tournament type cannot contain the character \"|\": it separates the fields of the data file.";
@@ -14,8 +16,13 @@ const char* const kCurrencyHoldsBar =
 
 bool IsBlank(std::string_view text) { return TrimView(text).empty(); }
 
-double Float(std::string_view text, char decimalSeparator, EntryField field) {
+double Float(std::string_view text, char decimalSeparator, EntryField field, bool nonFinite) {
     if (auto v = TryStrToFloat(text, decimalSeparator)) return *v;
+    if (nonFinite) {
+        if (text == "NAN") return std::numeric_limits<double>::quiet_NaN();
+        if (text == "INF") return std::numeric_limits<double>::infinity();
+        if (text == "-INF") return -std::numeric_limits<double>::infinity();
+    }
     try {
         return StrToFloat(text); // raises with the platform's message
     } catch (const EConvertError& e) {
@@ -86,10 +93,11 @@ template <class Input> void Build(Input&& in, BuiltEntry& entry) {
     const char separator = CurrentLocale().decimalSeparator;
     EntryAmounts amounts;
     EntryCounts counts;
-    amounts.buyInValue = Float(buyInValue, separator, EntryField::BuyInValue);
-    amounts.buyInRake = Float(buyInRake, separator, EntryField::BuyInRake);
-    amounts.prize = Float(prize, separator, EntryField::Prize);
-    amounts.minutes = Float(minutes, separator, EntryField::Time);
+    const bool nonFinite = in.nonFiniteAmounts;
+    amounts.buyInValue = Float(buyInValue, separator, EntryField::BuyInValue, nonFinite);
+    amounts.buyInRake = Float(buyInRake, separator, EntryField::BuyInRake, nonFinite);
+    amounts.prize = Float(prize, separator, EntryField::Prize, nonFinite);
+    amounts.minutes = Float(minutes, separator, EntryField::Time, nonFinite);
     counts.packedDate = DateTimeToFileDate(in.date);
     counts.entrants = Integer(TrimView(in.entrants), EntryField::Entrants);
     counts.itmPlaces = Integer(TrimView(in.itm), EntryField::ITM);
@@ -127,6 +135,12 @@ void BuildEntry(const EntryInput& in, BuiltEntry& entry) {
 
 std::optional<EntryProblem> CheckEntryInput(const EntryInput& in) {
     if (IsBlank(in.placed)) return EntryProblem{kPlaceMissing, EntryField::Placed};
+    // Nobody finishes behind the whole field. An entrants count of 0 stands for "not known". Texts that
+    // are no numbers are left to the conversion, which names them.
+    const std::optional<int32_t> place = TryStrToInt(TrimView(in.placed));
+    const std::optional<int32_t> entrants = TryStrToInt(TrimView(in.entrants));
+    if (place && entrants && *entrants > 0 && *place > *entrants)
+        return EntryProblem{kPlaceBeyondField, EntryField::Placed};
     // In the money the prize is needed. A place or places-paid text that is no number raises here,
     // as the conversion of the entry would.
     if (IsBlank(in.prize) && Integer(TrimView(in.placed), EntryField::Placed) <= Integer(TrimView(in.itm), EntryField::ITM))

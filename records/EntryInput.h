@@ -25,6 +25,9 @@ struct EntryInput {
     AnsiString prize, time;
     AnsiString remarks; // as typed
     TDateTime date;     // the time of day is kept in the packed date
+    // The float texts of amounts that are no number, "NAN", "INF" and "-INF", convert to them: for an
+    // import of entries such as an export writes them. The entry dialog never gives them.
+    bool nonFiniteAmounts = false;
 };
 
 // The nine cell texts and the numbers of one entry.
@@ -55,8 +58,8 @@ BuiltEntry BuildEntry(EntryInput&& input);
 // `entry` is left as it was when a value does not convert.
 void BuildEntry(const EntryInput& input, BuiltEntry& entry);
 
-// What the user must still fix before the entry can be built: the place, the prize when the place
-// is in the money, the time, and a "|" in the type or the currency. The first such problem, or none.
+// What the user must still fix before the entry can be built: the place, a place behind the whole
+// field, the prize when the place is in the money, the time, and a "|" in the type or the currency. The first such problem, or none.
 struct EntryProblem {
     AnsiString message;
     EntryField field;

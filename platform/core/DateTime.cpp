@@ -3,7 +3,6 @@
 #include <QLocale>
 #include <optional>
 #include <unordered_map>
-#include <vector>
 
 namespace {
 std::function<QDateTime()>& Clock() {
@@ -36,99 +35,18 @@ std::optional<TDateTime> FileDateToDateTime(int32_t packed) {
     return TDateTime{d, t};
 }
 
-namespace {
-// A short date pattern made only of day, month and year numbers and signs between them ("M/d/yyyy",
-// "dd.MM.yyyy"), taken apart once, so that a date is written here: through the locale each date
-// costs a thousand times more. Any other pattern (names, quoted text, a locale with other digits)
-// is left to the locale.
-class NumericDatePattern {
-  public:
-    explicit NumericDatePattern(const QString& pattern) {
-        if (QLocale::system().zeroDigit() != QStringLiteral("0")) return;
-        for (qsizetype i = 0; i < pattern.size();) {
-            const char16_t c = pattern[i].unicode();
-            qsizetype run = 1;
-            while (i + run < pattern.size() && pattern[i + run] == pattern[i])
-                ++run;
-            if (c == 'd' && run <= 2) {
-                parts_.push_back({run == 1 ? Day : Day2, 0});
-            } else if (c == 'M' && run <= 2) {
-                parts_.push_back({run == 1 ? Month : Month2, 0});
-            } else if (c == 'y' && (run == 2 || run == 4)) {
-                parts_.push_back({run == 2 ? Year2 : Year4, 0});
-            } else if (c >= 0x20 && c < 0x7F && c != '\'' && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z')) {
-                for (qsizetype k = 0; k < run; ++k)
-                    parts_.push_back({Sign, char(c)});
-            } else {
-                parts_.clear();
-                return;
-            }
-            i += run;
-        }
-        usable_ = !parts_.empty();
-    }
-
-    // False when the pattern or the year is not one written here.
-    bool Write(const QDate& date, AnsiString& text) const {
-        if (!usable_) return false;
-        int y = 0, m = 0, d = 0;
-        date.getDate(&y, &m, &d);
-        if (y < 1000 || y > 9999) return false;
-        char out[64];
-        size_t n = 0;
-        const auto two = [&](int v) {
-            out[n++] = char('0' + v / 10);
-            out[n++] = char('0' + v % 10);
-        };
-        const auto one = [&](int v) {
-            if (v >= 10) out[n++] = char('0' + v / 10);
-            out[n++] = char('0' + v % 10);
-        };
-        for (const auto& [kind, sign] : parts_) {
-            if (n + 4 > sizeof out) return false;
-            switch (kind) {
-            case Day: one(d); break;
-            case Day2: two(d); break;
-            case Month: one(m); break;
-            case Month2: two(m); break;
-            case Year2: two(y % 100); break;
-            case Year4:
-                two(y / 100);
-                two(y % 100);
-                break;
-            case Sign: out[n++] = sign; break;
-            }
-        }
-        text.assign(out, n);
-        return true;
-    }
-
-  private:
-    enum Kind : uint8_t { Day, Day2, Month, Month2, Year2, Year4, Sign };
-    struct Part {
-        Kind kind;
-        char sign;
-    };
-    std::vector<Part> parts_;
-    bool usable_ = false;
-};
-} // namespace
-
 AnsiString DateToStr(const QDate& date) {
-    // An import builds a million date cells from a few thousand days: each day's text is kept.
+    // An import builds a million date cells from a few thousand days, and the locale's formatting
+    // costs far more than a look-up: each day's text is kept (CsvBench, BM_ImportCsv).
     thread_local QString cachedPattern;
-    thread_local std::optional<NumericDatePattern> numeric;
     thread_local std::unordered_map<qint64, AnsiString> cache;
     const QString& pattern = CurrentLocale().shortDatePattern;
-    if (pattern != cachedPattern || !numeric) {
+    if (pattern != cachedPattern) {
         cache.clear();
         cachedPattern = pattern;
-        numeric.emplace(pattern);
     }
     if (auto it = cache.find(date.toJulianDay()); it != cache.end()) return it->second;
-    AnsiString result;
-    if (!numeric->Write(date, result))
-        result = FromUnicode(QLocale::system().toString(date, pattern)).value_or(AnsiString());
+    const AnsiString result = FromUnicode(QLocale::system().toString(date, pattern)).value_or(AnsiString());
     if (cache.size() >= 100000) cache.clear();
     cache.emplace(date.toJulianDay(), result);
     return result;

@@ -15,7 +15,9 @@
 //  2. "mark": "<first>.commit" is written under a temporary name, synced, renamed into place,
 //     and the folder synced. It names both files and their new sizes. A crash before the
 //     rename leaves no mark (roll back; its temporary file is one RemoveTemporaryFiles takes).
-//     From the rename on the save is done.
+//     From the rename on the save is done, even when a sync of the folder fails after it: the
+//     ".saving" files stay for the next start. A mark found without any ".saving" file, its
+//     files not of its sizes, was never followed by a rename: recovery removes it (roll back).
 //  3. "commit <file>" for each file: "<file>.saving" replaces "<file>", then the folder is
 //     synced. A crash between or after the renames leaves the mark: RecoverFilePair renames
 //     what is still under ".saving", once it has checked that both new files are whole
@@ -141,15 +143,28 @@ void FilePairWriter::Commit() {
     newSecond_ = StampOf(second_.TemporaryPath());
 
     FileFaultPoint("mark");
-    ReplaceFile(MarkerPath(first), MarkText(first, newFirst_.size, second, newSecond_.size));
+    SafeFileWriter mark(MarkerPath(first));
+    mark.Prepare(MarkText(first, newFirst_.size, second, newSecond_.size));
+    mark.PutInPlace();
+    // The save is done once the mark is there: whatever fails from here on, the new files stay
+    // for the next start (or save) to put in place.
     marked_ = true;
+    SyncFolder(folder);
 
     try {
         FileFaultPoint("commit " + first);
         Rename(first_.TemporaryPath(), first);
     } catch (...) {
-        // Nothing is in place yet: take the mark back, so that the old pair stays.
-        if (unlink(MarkerPath(first).c_str()) == 0) marked_ = false;
+        // Nothing is in place yet: take the mark back, so that the old pair stays. The folder is
+        // synced before the new files go; should the mark come back all the same, without them,
+        // the next start rolls it back.
+        if (unlink(MarkerPath(first).c_str()) == 0) {
+            try {
+                SyncFolder(folder);
+            } catch (const Exception&) {
+            }
+            marked_ = false;
+        }
         throw;
     }
     first_.KeepTemporaryFile(); // renamed
@@ -186,6 +201,13 @@ bool RecoverFilePair(const std::string& first, const std::string& second) {
         firstSaving >= 0 ? firstSaving == mark.firstSize : SizeOf(first) == mark.firstSize;
     const bool secondWhole =
         secondSaving >= 0 ? secondSaving == mark.secondSize : SizeOf(second) == mark.secondSize;
+    if ((!firstWhole || !secondWhole) && firstSaving < 0 && secondSaving < 0) {
+        // No new file left and the files are not the marked ones: no rename followed the mark
+        // (the save was taken back, or failed, before it). The pair as it stands is the old one.
+        RemoveIfThere(MarkerPath(first));
+        SyncFolder(folder);
+        return false;
+    }
     if (!firstWhole || !secondWhole)
         throw EFileError("The save of \"" + first + "\" and \"" + second +
                          "\" that was cut short cannot be finished: its new files are not whole (see \"" +

@@ -8,8 +8,9 @@
 class FolderLock {
   public:
     // Takes the lock of `folder` (an absolute path) without waiting. Raises Exception with
-    // "Kelvorn is already open on the folder <folder>." when another live process holds it, and
-    // with the reason when the lock file cannot be made. Touches no file when the lock is taken.
+    // "Kelvorn is already open on the folder <folder>." when another live process holds it (naming
+    // the machine, the process and the lock file when it is another machine's), and with the reason
+    // when the lock file cannot be made. Touches no file when the lock is taken.
     explicit FolderLock(const QString& folder);
     ~FolderLock(); // releases the lock and removes the lock file
 
@@ -20,6 +21,11 @@ class FolderLock {
 
     // The name of the lock file inside the folder.
     static QString FileName();
+
+    // False for a folder that this process cannot write in: on a read-only filesystem (a backup, a
+    // snapshot, a mounted image) or without write permission. Such a folder opens read-only, and
+    // takes no lock: nothing in it changes.
+    static bool Writable(const QString& folder);
 
   private:
     QString folder_;

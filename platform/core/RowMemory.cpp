@@ -18,11 +18,8 @@ constexpr bool kChunks = true;
 #endif
 constexpr size_t kChunkSize = size_t(32) << 20; // chunks are aligned to their size
 constexpr size_t kLargest = size_t(64) << 10;   // larger blocks come from the general heap
-constexpr size_t kHugePage = size_t(2) << 20;
-constexpr size_t kLargeArray = size_t(1) << 20; // arrays from this size are mapped on their own
 
-// `size` bytes aligned to `alignment`, from a mapping trimmed to them, every 2 MB of it a huge
-// page where the system has one.
+// `size` bytes aligned to `alignment`, from a mapping trimmed to them.
 void* MapAligned(size_t size, size_t alignment) {
     void* raw = mmap(nullptr, size + alignment, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) throw std::bad_alloc();
@@ -30,12 +27,7 @@ void* MapAligned(size_t size, size_t alignment) {
     const uintptr_t base = (start + alignment - 1) & ~(alignment - 1);
     if (base > start) munmap(raw, base - start);
     munmap(reinterpret_cast<void*>(base + size), start + alignment - base);
-    madvise(reinterpret_cast<void*>(base), size, MADV_HUGEPAGE);
     return reinterpret_cast<void*>(base);
-}
-
-size_t MappedSize(size_t bytes) {
-    return (bytes + kHugePage - 1) & ~(kHugePage - 1);
 }
 
 // The chunks in use, for measurements; linked and unlinked only when a chunk comes or goes.
@@ -146,15 +138,4 @@ size_t RowMemory::BytesInUse() {
     for (ChunkLinks* c = chunks.next; c != &chunks; c = c->next)
         bytes += static_cast<RowPool::Chunk*>(c)->used;
     return bytes;
-}
-
-void* RowMemory::AllocateArray(size_t bytes) {
-    if (!kChunks || bytes < kLargeArray) return ::operator new(bytes);
-    return MapAligned(MappedSize(bytes), kHugePage);
-}
-
-void RowMemory::FreeArray(void* array, size_t bytes) {
-    if (!array) return;
-    if (!kChunks || bytes < kLargeArray) return ::operator delete(array);
-    munmap(array, MappedSize(bytes));
 }

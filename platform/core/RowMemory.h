@@ -1,9 +1,9 @@
 #pragma once
 // Memory for the many small blocks of a table of entries: the rows' texts and the entries' records.
-// A million entries take some 200 MB in blocks of under 200 bytes; taken from the general heap in
-// 4 KB pages, the page faults alone cost the better part of a second on load. Here blocks are cut
-// from large chunks that the kernel backs with huge pages, and a chunk is given back whole once
-// its last block is freed.
+// A million entries take some 200 MB in two blocks each of under 200 bytes. Here blocks are cut
+// end to end from 32 MB chunks, without the general heap's header and rounding for each block,
+// and a chunk is given back to the system whole once its last block is freed, so that a table
+// let go leaves no scattered heap behind (DataFilesBench: heap_B/entry of BM_LoadData).
 //
 // A pool belongs to whatever fills a table (each TStringGrid has one; records come from the pool
 // of the thread that makes them unless a table's pool is named). A chunk counts its own live
@@ -37,18 +37,4 @@ class RowPool {
 namespace RowMemory {
 // Bytes handed out from the chunks and not yet given back with their chunk (for measurements).
 size_t BytesInUse();
-
-// Memory for a table's array of rows. A large array (a million rows take 16 MB) is mapped on its
-// own and backed with huge pages: in 4 KB pages its first filling costs thousands of page faults.
-void* AllocateArray(size_t bytes);
-void FreeArray(void* array, size_t bytes);
 } // namespace RowMemory
-
-template <class T> struct RowArrayAllocator {
-    using value_type = T;
-    RowArrayAllocator() = default;
-    template <class U> RowArrayAllocator(const RowArrayAllocator<U>&) {}
-    T* allocate(size_t n) { return static_cast<T*>(RowMemory::AllocateArray(n * sizeof(T))); }
-    void deallocate(T* p, size_t n) { RowMemory::FreeArray(p, n * sizeof(T)); }
-    template <class U> bool operator==(const RowArrayAllocator<U>&) const { return true; }
-};

@@ -1,14 +1,10 @@
 #include "platform/core/SafeFile.h"
 #include "platform/core/Exception.h"
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,9 +15,9 @@ std::function<void(const std::string&)>& FaultHook() {
     return hook;
 }
 
-// Bytes that may still be written, or -1 for no limit. Two files of a save may be written at once.
-std::atomic<int64_t>& WriteBudget() {
-    static std::atomic<int64_t> budget = -1;
+// Bytes that may still be written, or -1 for no limit.
+int64_t& WriteBudget() {
+    static int64_t budget = -1;
     return budget;
 }
 
@@ -31,13 +27,12 @@ std::atomic<int64_t>& WriteBudget() {
 
 // Of `wanted` bytes, how many may be written now; raises "no space left" when none may.
 size_t TakeFromBudget(const std::string& path, size_t wanted) {
-    auto& budget = WriteBudget();
-    for (int64_t left = budget.load();;) {
-        if (left < 0) return wanted;
-        if (left == 0) Fail(path, "write", ENOSPC);
-        const int64_t taken = std::min(int64_t(wanted), left);
-        if (budget.compare_exchange_weak(left, left - taken)) return size_t(taken);
-    }
+    int64_t& left = WriteBudget();
+    if (left < 0) return wanted;
+    if (left == 0) Fail(path, "write", ENOSPC);
+    const int64_t taken = std::min(int64_t(wanted), left);
+    left -= taken;
+    return size_t(taken);
 }
 
 mode_t DefaultMode() {
@@ -63,15 +58,21 @@ std::string FolderOf(const std::string& path) {
 }
 
 void SyncFolder(const std::string& folder) {
-    if (!SyncEnabled()) return;
-    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) Fail(folder, "sync", errno);
-    if (fsync(dir) != 0) {
-        int err = errno;
-        close(dir);
-        Fail(folder, "sync", err);
+    int err = 0;
+    try {
+        FileFaultPoint("sync folder");
+    } catch (const EFileError& e) { // from a test's fault hook, as from a failing disk
+        err = e.ErrorCode() ? e.ErrorCode() : EIO;
     }
-    close(dir);
+    if (!err && SyncEnabled()) {
+        const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0) Fail(folder, "sync", errno);
+        if (fsync(dir) != 0) err = errno;
+        close(dir);
+    }
+    // EINVAL: the filesystem cannot sync a folder (some network, shared and FUSE folders). Its
+    // renames last as far as it lets them; there is nothing more to ask of it.
+    if (err && err != EINVAL) Fail(folder, "sync", err);
 }
 
 void SetWriteFaultAfter(std::optional<size_t> bytes) { WriteBudget() = bytes ? int64_t(*bytes) : -1; }
@@ -82,67 +83,10 @@ void FileFaultPoint(const std::string& step) {
     if (FaultHook()) FaultHook()(step);
 }
 
-// Syncs the file on its own thread whenever asked, until stopped. A sync that fails is kept and
-// raised when the writer finishes: the file's next sync may no longer report that error.
-class SafeFileWriter::SyncBehind {
-  public:
-    SyncBehind(int fd, const std::string& path) : fd_(fd), path_(path), thread_([this] { Run(); }) {}
-    ~SyncBehind() { Stop(); }
-
-    void Ask() {
-        {
-            std::lock_guard lock(mutex_);
-            asked_ = true;
-        }
-        wake_.notify_one();
-    }
-    // Waits until every sync asked for is done. The errno of the first that failed, or 0.
-    int Stop() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        if (thread_.joinable()) thread_.join();
-        return error_;
-    }
-
-  private:
-    void Run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [&] { return asked_ || stop_; });
-            if (!asked_) return; // stopped
-            asked_ = false;
-            lock.unlock();
-            int err = 0;
-            try {
-                FileFaultPoint("sync " + path_);
-                if (fdatasync(fd_) != 0) err = errno;
-            } catch (const EFileError& e) { // from a test's fault hook, as from a failing disk
-                err = e.ErrorCode() ? e.ErrorCode() : EIO;
-            } catch (...) {
-                err = EIO;
-            }
-            lock.lock();
-            if (err && !error_) error_ = err;
-        }
-    }
-
-    const int fd_;
-    const std::string path_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool asked_ = false, stop_ = false;
-    int error_ = 0;
-    std::thread thread_; // last: it starts once the rest is ready
-};
-
 SafeFileWriter::SafeFileWriter(std::string path, std::string tempPath)
     : path_(std::move(path)), temp_(std::move(tempPath)), fixedTemp_(!temp_.empty()) {}
 
 SafeFileWriter::~SafeFileWriter() {
-    syncBehind_.reset(); // before the descriptor it syncs is closed
     if (fd_ >= 0) close(fd_);
     if (!temp_.empty() && !keepTemp_) unlink(temp_.c_str()); // the save has failed already: nothing to report
 }
@@ -193,29 +137,11 @@ void SafeFileWriter::WriteOut(std::string_view bytes) {
         }
         p += n;
         left -= size_t(n);
-        unsynced_ += size_t(n);
     }
-    if (unsynced_ >= kSyncStep && SyncEnabled()) {
-        unsynced_ = 0;
-        try {
-            if (!syncBehind_) syncBehind_ = std::make_unique<SyncBehind>(fd_, path_);
-            syncBehind_->Ask();
-        } catch (const std::system_error&) {
-            // No thread to be had: the last sync does all the work, as for a small file.
-        }
-    }
-}
-
-void SafeFileWriter::StopSyncBehind() {
-    if (!syncBehind_) return;
-    const int err = syncBehind_->Stop();
-    syncBehind_.reset();
-    if (err) Fail(path_, "write", err);
 }
 
 void SafeFileWriter::Finish() {
     Flush();
-    StopSyncBehind();
     if (SyncEnabled() && fsync(fd_) != 0) Fail(path_, "write", errno);
     int fd = fd_;
     fd_ = -1;
@@ -228,10 +154,14 @@ void SafeFileWriter::Prepare(std::string_view content) {
     Finish();
 }
 
-void SafeFileWriter::Commit() {
+void SafeFileWriter::PutInPlace() {
     FileFaultPoint("commit " + path_);
     if (rename(temp_.c_str(), path_.c_str()) != 0) Fail(path_, "replace", errno);
     temp_.clear();
+}
+
+void SafeFileWriter::Commit() {
+    PutInPlace();
     SyncFolder(FolderOf(path_));
 }
 

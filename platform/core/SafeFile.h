@@ -26,20 +26,16 @@ class SafeFileWriter {
     void Prepare(std::string_view content);
     // Renames the prepared file over the target, then syncs the folder.
     void Commit();
+    // Only the rename of Commit: the caller syncs the folder.
+    void PutInPlace();
     // After Finish: the temporary file stays where it is when the writer goes.
     void KeepTemporaryFile() { keepTemp_ = true; }
     const std::string& TemporaryPath() const { return temp_; }
 
   private:
     static constexpr size_t kBufferSize = size_t(1) << 20;
-    // A large file is synced while it is written: each time this much more is written, a thread
-    // of the writer's own syncs what is there so far, so that the disk works while the rest is
-    // made and the last sync has little left to wait for.
-    static constexpr size_t kSyncStep = size_t(16) << 20;
-    class SyncBehind;
     void Flush();
     void WriteOut(std::string_view bytes);
-    void StopSyncBehind(); // raises the error of a sync that failed behind
 
     std::string path_;
     std::string temp_;
@@ -47,11 +43,10 @@ class SafeFileWriter {
     bool keepTemp_ = false;
     int fd_ = -1;
     std::string buffer_;
-    size_t unsynced_ = 0; // bytes written since the last sync was asked for
-    std::unique_ptr<SyncBehind> syncBehind_;
 };
 
-// Syncs a folder, so that the renames and removals in it last. Raises EFileError.
+// Syncs a folder, so that the renames and removals in it last. Raises EFileError; a filesystem
+// that cannot sync folders at all (EINVAL) counts as synced.
 void SyncFolder(const std::string& folder);
 // The folder part of a path ("." for a bare name).
 std::string FolderOf(const std::string& path);
@@ -92,9 +87,9 @@ void SetFileSyncForMeasurements(bool sync);
 bool FileSyncEnabled();
 
 // For tests: called at each named step of a save ("prepare <path>", "write <path>" before each
-// write to the file, "sync <path>" before each sync of a large file while it is written,
-// "commit <path>", and the steps of a pair save; a large pair writes its files on two threads); whatever it throws stops the save there, as a failing disk would, and
-// a hook that ends the process there is a crash at that step.
+// write to the file, "commit <path>", "sync folder" before each sync of a folder (an EFileError
+// thrown there is that sync's error), and the steps of a pair save); whatever it throws stops the
+// save there, as a failing disk would, and a hook that ends the process there is a crash at that step.
 void SetFileFaultHook(std::function<void(const std::string& step)> hook);
 void FileFaultPoint(const std::string& step);
 // For tests: every write fails with "no space left" once this many more bytes have been

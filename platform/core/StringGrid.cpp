@@ -55,6 +55,7 @@ void TStringGrid::SetRowCount(int count) {
     if (count < 0) count = 0;
     int old = RowCount();
     if (count == old) return;
+    ++revision_;
     if (observer_ && !updating_) observer_->BeforeRowCountChange(old, count);
     for (int r = count; r < old; ++r) Release(rows_[size_t(r)].texts);
     rows_.resize(size_t(count));
@@ -161,6 +162,7 @@ void TStringGrid::EndUpdate() {
 }
 
 void TStringGrid::Notify(int col, int row) {
+    ++revision_;
     if (!observer_ || updating_) return;
     observer_->CellChanged(col, row);
 }

@@ -58,6 +58,10 @@ class TStringGrid {
     void BeginUpdate();
     void EndUpdate();
 
+    // Grows with every change of a text or of the row count: a reader that keeps something worked out
+    // from the grid can tell whether it still holds.
+    uint64_t Revision() const { return revision_; }
+
     // Bytes held by the grid for its rows and texts, the shared blocks counted in full.
     size_t MemoryUsage() const;
     // The memory this table's blocks come from; records made for the table may come from it too.
@@ -76,8 +80,9 @@ class TStringGrid {
 
     mutable RowPool pool_; // the rows' texts
     int colCount_;
-    std::vector<Row, RowArrayAllocator<Row>> rows_;
+    std::vector<Row> rows_;
     std::unordered_map<int64_t, void*> otherObjects_; // objects of columns other than 0: rare
+    uint64_t revision_ = 0;
     Observer* observer_ = nullptr;
     int updating_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QPainter>
 #include <algorithm>
 #include <utility>
 
@@ -291,4 +292,22 @@ void TGridView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && index.isValid()) Guarded([&] { emit RowActivated(index.row() + 1); });
+}
+
+void TGridView::SetEmptyText(const QString& text) {
+    emptyText_ = text;
+    viewport()->update();
+}
+
+bool TGridView::ShowsEmptyText() const { return !emptyText_.isEmpty() && model_->Grid().RowCount() <= 2; }
+
+void TGridView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (!ShowsEmptyText()) return;
+    // Below the blank row, across the width that the viewport shows, wrapped where it is narrow.
+    QPainter painter(viewport());
+    const int top = rowViewportPosition(0) + rowHeight(0) + 12;
+    const QRect area(12, std::max(top, 12), std::max(viewport()->width() - 24, 40), viewport()->height());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, emptyText_);
 }

@@ -70,6 +70,11 @@ class TGridView : public QTableView {
     // on the title (SortClicked tells of it). ShowSortOrder sets the arrow without telling.
     void SetSortableTitles();
     void ShowSortOrder(int column, bool descending); // column -1: no arrow
+    // A line shown below the blank row while the grid holds no entry; empty shows nothing.
+    void SetEmptyText(const QString& text);
+    const QString& EmptyText() const { return emptyText_; }
+    // Whether the line is shown now: there is one, and the grid has no row but the blank one.
+    bool ShowsEmptyText() const;
 
   signals:
     // The user asks for the context menu, with the mouse (the point in the view's own
@@ -87,7 +92,9 @@ class TGridView : public QTableView {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     StringGridModel* model_;
+    QString emptyText_;
 };

@@ -68,27 +68,50 @@ QMargins FrameMargins(const QWidget& window) {
             outer.bottom() - inner.bottom()};
 }
 
+QRect AvailableArea(const QRect& frame) {
+    const QScreen* best = nullptr;
+    int64_t bestArea = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shared = screen->geometry() & frame;
+        const int64_t area = int64_t(shared.width()) * shared.height();
+        if (!shared.isEmpty() && area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    if (!best) best = QGuiApplication::primaryScreen();
+    return best ? best->availableGeometry() : QRect();
+}
+
+QRect FittedFrame(const QRect& frame) {
+    const QRect area = AvailableArea(frame);
+    if (area.isEmpty()) return frame;
+    QRect fitted(frame.topLeft(), QSize(std::clamp(frame.width(), 1, area.width()),
+                                        std::clamp(frame.height(), 1, area.height())));
+    // A place that no screen shows (a monitor unplugged): centred on the free area.
+    bool shown = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        shown = shown || screen->geometry().intersects(frame);
+    if (!shown) fitted.moveCenter(area.center());
+    fitted.moveLeft(std::clamp(fitted.left(), area.left(), area.left() + area.width() - fitted.width()));
+    fitted.moveTop(std::clamp(fitted.top(), area.top(), area.top() + area.height() - fitted.height()));
+    return fitted;
+}
+
+QSize FittingMinimum(const QWidget& window, QSize wanted) {
+    const QRect area = AvailableArea(window.frameGeometry());
+    if (area.isEmpty()) return wanted;
+    const QMargins m = FrameMargins(window);
+    return wanted.boundedTo(QSize(std::max(1, area.width() - m.left() - m.right()),
+                                  std::max(1, area.height() - m.top() - m.bottom())));
+}
+
 QRect ReachableFrame(int left, int top, int width, int height) {
     // A QRect keeps its corners, not its size: each value is clamped before the corners are added up.
-    QRect desktop;
-    for (const QScreen* screen : QGuiApplication::screens())
-        desktop |= screen->geometry();
-    // No larger than all the screens together: a window is never worth more memory than that.
-    const int maxWidth = desktop.isEmpty() ? kMaxSide : std::min(kMaxSide, desktop.width());
-    const int maxHeight = desktop.isEmpty() ? kMaxSide : std::min(kMaxSide, desktop.height());
-    QRect reachable(std::clamp(left, -kMaxCoordinate, kMaxCoordinate),
-                    std::clamp(top, -kMaxCoordinate, kMaxCoordinate), std::clamp(width, 1, maxWidth),
-                    std::clamp(height, 1, maxHeight));
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen->geometry().intersects(reachable)) return reachable;
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary) return reachable;
-    // Centred on the primary screen's free area, the title bar never above or left of it.
-    const QRect area = primary->availableGeometry();
-    reachable.moveCenter(area.center());
-    reachable.moveTopLeft(
-        QPoint(std::max(reachable.left(), area.left()), std::max(reachable.top(), area.top())));
-    return reachable;
+    const QRect reachable(std::clamp(left, -kMaxCoordinate, kMaxCoordinate),
+                          std::clamp(top, -kMaxCoordinate, kMaxCoordinate), std::clamp(width, 1, kMaxSide),
+                          std::clamp(height, 1, kMaxSide));
+    return FittedFrame(reachable);
 }
 
 void SetOuterFrame(QWidget& window, const QRect& frame) {

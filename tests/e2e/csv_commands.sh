@@ -25,7 +25,7 @@ printf '%s\r\n' 'date,type,buyin,rake,currency,entrants,places_paid,place,prize,
     '2024-03-07,MTT,5,0.5,€,200,30,150,0,90,' >in.csv
 
 expect_code 0 import --data "$D" in.csv
-grep -q '^3 entries to add\.$' err || fail "import summary: $(cat err)"
+grep -q '^Added 3 entries\.$' err || fail "import summary: $(cat err)"
 [ -s "$D/dados.kvr" ] && [ "$(stat -c %s "$D/dados.kvb")" -eq 192 ] || fail "the data files were not written"
 
 expect_code 0 export --data "$D" -
@@ -42,6 +42,16 @@ printf '%s\n' '' 'Statistics' '' 'MTT' '' \
     'ITM from Bubble: 100.0%' '' \
     '1st: 0' '2nd: 0' '3rd: 1' '4th: 0' '5th: 0' '6th: 0' '7th: 0' '8th: 0' '9th: 0' '' >expected
 cmp -s out expected || fail "report: $(diff expected out)"
+
+# Texts a spreadsheet would run as formulas go out after an apostrophe and come back as they were;
+# amounts that are no number go out and come back as nan, inf and -inf.
+printf '%s\r\n' 'date,type,buyin,rake,currency,entrants,places_paid,place,prize,minutes,remark' \
+    "2024-05-01,'=SUM(A1:A9),1,0,US\$,2,1,1,2,5,'@cmd" "2024-05-02,\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\",1,0,US\$,2,1,1,2,5,''-1" \
+    '2024-05-03,STT,nan,inf,US$,2,1,1,-inf,nan,' >formulas.csv
+expect_code 0 import --data "$WORK/formulas" formulas.csv
+grep -q '=SUM(A1:A9)|' "$WORK/formulas/dados.kvr" || fail "the apostrophe was kept: $(cat "$WORK/formulas/dados.kvr")"
+expect_code 0 export --data "$WORK/formulas" -
+cmp -s out formulas.csv || fail "formula texts: $(diff formulas.csv out)"
 
 cp "$D/dados.kvr" kvr.before
 cp "$D/dados.kvb" kvb.before

@@ -4,13 +4,13 @@ set -euo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# An X display: the one given, or a virtual one of our own.
+# An X display: the one given, or a virtual one of our own (SCREEN_SIZE, 1280x1024 unless set).
 ensure_display() {
     if [ -z "${DISPLAY:-}" ]; then
         local n
         for n in $(seq 90 130); do
             [ -e "/tmp/.X11-unix/X$n" ] && continue
-            Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+            Xvfb ":$n" -screen 0 "${SCREEN_SIZE:-1280x1024}x24" -nolisten tcp >/dev/null 2>&1 &
             XVFB_PID=$!
             export DISPLAY=":$n"
             for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
@@ -86,13 +86,13 @@ focus_window() {
     sleep 0.3
 }
 
-# Waits until the program has ended and checks its exit code.
+# Waits until the program has ended and checks its exit code ($1, else 0).
 wait_exit() {
-    local code=0
+    local code=0 want=${1:-0}
     for _ in $(seq 100); do kill -0 "$KELVORN_PID" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$KELVORN_PID" 2>/dev/null && { kill "$KELVORN_PID"; fail "the program did not end"; }
     wait "$KELVORN_PID" || code=$?
-    [ "$code" -eq 0 ] || fail "exit code $code"
+    [ "$code" -eq "$want" ] || fail "exit code $code, not $want"
 }
 
 cleanup() {

@@ -16,7 +16,7 @@ second_pid=$KELVORN_PID
 [ -n "${SHOT:-}" ] && import -window root "$SHOT"
 xdotool key Return
 KELVORN_PID=$second_pid
-wait_exit
+wait_exit 2 # a start that fails
 [ "$(snapshot)" = "$before" ] || fail "the second start touched the folder"
 
 KELVORN_PID=$first_pid

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Ended by a signal, the program runs its close sequence without a question: the settings reach the
-# file, also while a dialog is open, and it ends with exit code 0.
+# file, also while a dialog or the start-up's warning is open, and it ends with exit code 0.
 KELVORN="$1"
 source "$(dirname "$0")/lib.bash"
 
@@ -37,5 +37,25 @@ sleep 0.5
 kill -0 "$KELVORN_PID" || fail "the program ended before the question"
 kill -s TERM "$KELVORN_PID"
 wait_exit
+passed=$((passed + 1))
+rm -f "$WORK/options.ini"
+
+# A signal while the start-up's warning is shown (records beyond the lines) runs the same close: the
+# settings are written, the lock goes, the data files stay as they were, exit code 0.
+printf '1/1/2024|Sit and Go|10 + 1 US$|9|3|2|36 US$|75 mins||\r\n' >"$WORK/dados.kvr"
+head -c 128 /dev/zero >"$WORK/dados.kvb"
+launch_kelvorn "$WORK" '^Kelvorn$' env KELVORN_DATA="$WORK" "$KELVORN" # the warning; the window names its folder
+kill -s TERM "$KELVORN_PID"
+wait_exit
+[ -f "$WORK/options.ini" ] && [ -f "$WORK/types1.txt" ] || fail "the close did not write the settings"
+[ ! -e "$WORK/.kelvorn.lock" ] || fail "the lock was left behind"
+[ "$(stat -c %s "$WORK/dados.kvb")" -eq 128 ] || fail "the data files were changed"
+passed=$((passed + 1))
+
+# A signal while the message of a start that fails is shown ends it, with the start's exit code 2.
+touch "$WORK/a-file"
+launch_kelvorn "$WORK" '^Kelvorn$' env KELVORN_DATA="$WORK/a-file/data" "$KELVORN"
+kill -s TERM "$KELVORN_PID"
+wait_exit 2
 passed=$((passed + 1))
 echo "signals: $passed passed, 0 failed"

@@ -6,6 +6,7 @@
 #include "records/DataFiles.h"
 #include "records/EntryTable.h"
 #include <QAction>
+#include <QLabel>
 #include <QTest>
 #include <cstring>
 #include <limits>
@@ -435,5 +436,35 @@ TEST_F(CommandsTest, ChangeAfterAnotherProgramRewroteThePairLeavesItAndSaysWhere
     EXPECT_EQ(EntryCount(Master()), 2);
     std::string copy = ReadFile("dados.kvr.conflict-20261217-093000");
     EXPECT_EQ(std::count(copy.begin(), copy.end(), '\n'), 2);
+    const std::string where = "The entries are being kept in \"" + full + "/dados.kvr.conflict-20261217-093000\" and \"" +
+                              full + "/dados.kvb.conflict-20261217-093000\" until Kelvorn is restarted.";
+    ASSERT_NE(FormRevivEvazirirMain->LabelKeptAside, nullptr);
+    EXPECT_EQ(FormRevivEvazirirMain->LabelKeptAside->text().toStdString(), where);
+
+    // Later changes of the run replace the same copies without another box.
+    now = now.addSecs(61);
+    Add(Fields());
+    Add(Fields());
+    EXPECT_EQ(ErrorBoxes().size(), 1u);
+    copy = ReadFile("dados.kvr.conflict-20261217-093000");
+    EXPECT_EQ(std::count(copy.begin(), copy.end(), '\n'), 4);
+    EXPECT_EQ(ReadFile("dados.kvb.conflict-20261217-093000").size(), 4 * 64u);
+    EXPECT_EQ(ReadFile("dados.kvr"), text);
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.conflict-*")}).size(), 2);
+    EXPECT_EQ(FormRevivEvazirirMain->LabelKeptAside->text().toStdString(), where);
+}
+} // namespace
+
+namespace {
+TEST_F(CommandsTest, EntryWithAPlaceBehindTheFieldLoadsAsTheFileHoldsIt) {
+    StoredEntry e = Stored("Live tournament", Packed(QDate(2006, 7, 1)));
+    e.texts[ColEntrants] = "850";
+    e.texts[ColPlaced] = "900";
+    e.counts = {Packed(QDate(2006, 7, 1)), 850, 3, 900};
+    WriteEntries({e});
+    Start();
+    ASSERT_EQ(EntryCount(Master()), 1);
+    EXPECT_EQ(View().Cells(ColPlaced, 1), "900");
+    EXPECT_EQ(RecordOf(View(), 1)->counts.placeFinished, 900);
 }
 } // namespace

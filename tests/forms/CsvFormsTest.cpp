@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -76,6 +77,19 @@ TEST_F(CsvFormsTest, ExportWritesTheEntriesOfTheViewUnderTheSuggestedName) {
     EXPECT_EQ(ReadFile("out.csv"),
               kHeading + "2024-03-06,MTT,5,0.5,\xE2\x82\xAC,100,10,30,0,120,\"late, \"\"reg\"\"\"\r\n");
     EXPECT_TRUE(ErrorBoxes().empty());
+}
+
+// A link named in the dialog stays a link: the file it names gets the entries.
+TEST_F(CsvFormsTest, ExportThroughALinkWritesTheFileItNames) {
+    AddEntries();
+    Start();
+    WriteFile("real.csv", "old");
+    ASSERT_TRUE(QFile::link(QStringLiteral("real.csv"), QStringLiteral("link.csv")));
+    NextFile("link.csv");
+    FormRevivEvazirirMain->Exporttocsv1->trigger();
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_TRUE(QFileInfo(QStringLiteral("link.csv")).isSymLink());
+    EXPECT_EQ(ReadFile("real.csv").rfind(kHeading, 0), 0u) << ReadFile("real.csv");
 }
 
 TEST_F(CsvFormsTest, ExportFailureNamesTheFile) {

@@ -29,7 +29,8 @@ class DataFolderTest : public FormsTest {
 
     // Runs the windows on `dataOption`. Each time a main window is up, the next step acts on it and
     // ends it: it closes it or picks another folder. Returns the folders the windows stood in.
-    std::vector<QString> Run(const QString& dataOption, std::deque<std::function<void()>> steps) {
+    std::vector<QString> Run(const QString& dataOption, std::deque<std::function<void()>> steps,
+                             int code = 0) {
         std::vector<QString> sessions;
         QTimer timer;
         timer.setInterval(5);
@@ -49,7 +50,7 @@ class DataFolderTest : public FormsTest {
             step();
         });
         timer.start();
-        EXPECT_EQ(RunWindows(dataOption), 0);
+        EXPECT_EQ(RunWindows(dataOption), code);
         EXPECT_EQ(FormRevivEvazirirMain, nullptr);
         EXPECT_TRUE(steps.empty()) << "steps left unused: " << steps.size();
         return sessions;
@@ -142,14 +143,51 @@ TEST_F(DataFolderTest, AFailedCloseKeepsTheProgramOnItsFolder) {
     EXPECT_FALSE(Exists(b, "options.ini"));
 }
 
+// A lock that another machine took (a folder shared over the network): the message says whose it is
+// and how to free the folder, and the lock stays.
+TEST_F(DataFolderTest, AFolderLockedOnAnotherMachineIsRefusedSayingWhoseLockItIs) {
+    ASSERT_TRUE(QDir().mkpath(a));
+    QFile lock(QDir(a).filePath(FolderLock::FileName()));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("999999\nKelvorn\notherhost\n");
+    lock.close();
+    EXPECT_TRUE(Run(a, {}).empty());
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Kelvorn: Kelvorn is already open on the folder " +
+                                                       a.toStdString() +
+                                                       " (on otherhost, process 999999). If it is not, remove " +
+                                                       a.toStdString() + "/.kelvorn.lock."});
+    EXPECT_TRUE(Exists(a, ".kelvorn.lock"));
+}
+
 TEST_F(DataFolderTest, ASecondStartOnAFolderInUseShowsWhyAndWritesNothing) {
     ASSERT_TRUE(QDir().mkpath(a));
     std::optional<FolderLock> first(a);
     const QStringList before = QDir(a).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    EXPECT_TRUE(Run(a, {}).empty());
+    EXPECT_TRUE(Run(a, {}, 2).empty()); // a start that fails
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Kelvorn: Kelvorn is already open on the folder " +
                                                        a.toStdString() + "."});
     EXPECT_EQ(QDir(a).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+}
+// A logout asks the program to save what it keeps; it may still be cancelled, so the windows stay.
+TEST_F(DataFolderTest, TheSessionsRequestToSaveWritesTheSettingsAndKeepsTheWindowsOpen) {
+    Run(a, {[&] {
+        FormRevivEvazirirMain->EditBuyIn1->SetText("12");
+        SaveForSession();
+        EXPECT_TRUE(FormRevivEvazirirMain->isVisible());
+        QFile ini(QDir(a).filePath(QStringLiteral("options.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(ini.readAll().contains("buyin_value=12\r\n"));
+        EXPECT_TRUE(Exists(a, "types2.txt"));
+
+        // A value that does not convert is not told then (nobody may be there); the close tells it.
+        FormRevivEvazirirMain->EditBuyIn1->SetText("");
+        SaveForSession();
+        EXPECT_TRUE(messages.empty());
+        EXPECT_TRUE(FormRevivEvazirirMain->isVisible());
+        FormRevivEvazirirMain->EditBuyIn1->SetText("10");
+        FormRevivEvazirirMain->Exit1->trigger();
+    }});
+    EXPECT_TRUE(messages.empty()) << MessageTexts().front();
 }
 } // namespace
 

@@ -14,6 +14,7 @@ namespace {
 const char* const kPlaceMissing = "Please fill the place you finished the tournament.";
 const char* const kPrizeMissing = "Please fill the prize money you won.";
 const char* const kTimeMissing = "Please fill the approximate time you played at the tournament";
+const char* const kPlaceBeyondField = "The place cannot be greater than the number of entrants.";
 
 void ExpectFields(const TFormAddGame& d, const Fields& f) {
     EXPECT_EQ(d.ComboTourneyType->Text(), f.type);
@@ -157,6 +158,9 @@ TEST_F(EntryDialogTest, EachMissingRequiredFieldIsReportedAndTheDialogShownAgain
         {"1", "3", "50", "", kTimeMissing, &TFormAddGame::EditTime},
         {"", "3", "", "", kPlaceMissing, &TFormAddGame::EditPlaced}, // only the first is told
         {"2", "3", "", "", kPrizeMissing, &TFormAddGame::EditPrize},
+        // Nine entrants: a tenth place cannot be, whatever else is missing.
+        {"10", "3", "", "", kPlaceBeyondField, &TFormAddGame::EditPlaced},
+        {"10", "12", "", "90", kPlaceBeyondField, &TFormAddGame::EditPlaced},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("placed '") + c.placed + "', itm '" + c.itm + "', prize '" + c.prize +
@@ -405,18 +409,22 @@ TEST_F(EntryDialogTest, ResultFieldsAreClearedForANewEntryOnly) {
     FormRevivEvazirirMain->Addtournament1->trigger();
 }
 
-TEST_F(EntryDialogTest, PrizeLabelFollowsTheCurrencyOnlyOnceTheUserChangesIt) {
+TEST_F(EntryDialogTest, PrizeLabelShowsTheChosenCurrencyFromTheFirstShowingAndFollowsTheUser) {
     TComboBox* coin = FormAddGame->ComboCoin;
-    EXPECT_EQ(FormAddGame->LabelPrize->Caption(), "USD$");
-    coin->SetText("R$");
+    coin->SetText("\x80"); // as the settings or a modify set it
     coin->SetItems({"EUR", "R$"});
-    EXPECT_EQ(FormAddGame->LabelPrize->Caption(), "USD$") << "the program's changes leave it";
-
-    FormAddGame->show();
-    coin->setFocus();
-    coin->SetText("");
-    TypeText(coin, QStringLiteral("GBP"));
-    EXPECT_EQ(FormAddGame->LabelPrize->Caption(), "GBP");
+    modalSteps.push_back([coin](QDialog& dialog) {
+        TFormAddGame& d = EntryDialog(dialog);
+        EXPECT_EQ(d.LabelPrize->Caption(), "\x80");
+        EXPECT_EQ(d.Label4->Caption(), "Placed:");
+        coin->setFocus();
+        coin->SetText("");
+        TypeText(coin, QStringLiteral("GBP"));
+        EXPECT_EQ(d.LabelPrize->Caption(), "GBP");
+        return ModalResult::Cancel;
+    });
+    FormRevivEvazirirMain->Addtournament1->trigger();
+    EXPECT_EQ(modalTitles.size(), 1u);
 }
 
 TEST_F(EntryDialogTest, TypeOrCurrencyPickedFromAListItemWithABarIsRefusedAtOk) {

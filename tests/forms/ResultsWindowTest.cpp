@@ -10,7 +10,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLegend>
 #include <QLineSeries>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -47,10 +49,10 @@ class ResultsWindowTest : public FormsTest {
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
     }
 
-    // The Total rows' Currency and Games cells, as the table shows them.
+    // The Total rows' Currency and Games cells, as the table under the groups shows them.
     std::vector<std::string> Totals(TFormResults* w) {
         std::vector<std::string> totals;
-        QTableWidget* t = w->TableBreakdown;
+        QTableWidget* t = w->TableTotals;
         for (int r = 0; r < t->rowCount(); ++r)
             if (t->item(r, BcGroup)->text() == "Total")
                 totals.push_back(
@@ -71,15 +73,16 @@ TEST_F(ResultsWindowTest, CtrlROpensTheWindowWhichFollowsFilterChangesAndAdds) {
     EXPECT_EQ(w->Tabs->tabText(1), "&Breakdown");
     EXPECT_EQ(w->Tabs->tabText(2), "&Confidence");
     EXPECT_EQ(Totals(w), (std::vector<std::string>{"R$ 1", "US$ 2"}));
-    // The chooser lists the currency with most entries first.
-    ASSERT_EQ(w->ComboCurrency->count(), 2);
+    // The chooser lists the currency with most entries first, and all of them last.
+    ASSERT_EQ(w->ComboCurrency->count(), 3);
     EXPECT_EQ(w->ComboCurrency->itemText(0), "US$");
+    EXPECT_EQ(w->ComboCurrency->itemText(2), "All currencies");
     EXPECT_EQ(w->Figures().series[0].points.size(), 2u);
 
     // A filter change: only the Sit and Go entries.
     Main()->CheckTourneyTypeFilter->SetChecked(true);
     EXPECT_EQ(Totals(w), (std::vector<std::string>{"US$ 2"}));
-    EXPECT_EQ(w->ComboCurrency->count(), 1);
+    EXPECT_EQ(w->ComboCurrency->count(), 2);
 
     // An add through the entry dialog.
     modalSteps.push_back([](QDialog& dialog) {
@@ -117,11 +120,11 @@ TEST_F(ResultsWindowTest, CtrlCCopiesTheShownTab) {
     w->TableBreakdown->setCurrentCell(0, 0);
     QTest::keyClick(w->TableBreakdown, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(GetClipboardText(),
-              "Group\tCurrency\tGames\tBuy-ins\tGains\tNet\tROI %\tITM %\tHours\tHourly\tWins\r\n"
-              "Live tournament\tR$\t1\t22.00\t0.00\t-22.00\t-100.0\t0.0\t1.0\t-22.00\t0\r\n"
-              "Sit and Go\tUS$\t1\t11.00\t30.00\t19.00\t172.7\t100.0\t1.0\t19.00\t0\r\n"
-              "Total\tR$\t1\t22.00\t0.00\t-22.00\t-100.0\t0.0\t1.0\t-22.00\t0\r\n"
-              "Total\tUS$\t1\t11.00\t30.00\t19.00\t172.7\t100.0\t1.0\t19.00\t0\r\n");
+              "Group\tCurrency\tGames\tBuy-ins\tAvg buy-in\tGains\tNet\tROI %\tITM %\tHours\tHourly\tWins\r\n"
+              "Live tournament\tR$\t1\t22.00\t22.00\t0.00\t-22.00\t-100.0\t0.0\t1.0\t-22.00\t0\r\n"
+              "Sit and Go\tUS$\t1\t11.00\t11.00\t30.00\t19.00\t172.7\t100.0\t1.0\t19.00\t0\r\n"
+              "Total\tR$\t1\t22.00\t22.00\t0.00\t-22.00\t-100.0\t0.0\t1.0\t-22.00\t0\r\n"
+              "Total\tUS$\t1\t11.00\t11.00\t30.00\t19.00\t172.7\t100.0\t1.0\t19.00\t0\r\n");
 
     // A heading click sorts numerically, a second one the other way, and the copy follows what is shown.
     ClickHeading(w, BcNet);
@@ -180,7 +183,8 @@ TEST_F(ResultsWindowTest, StatusLineShowsOnlyWhileTheViewMixesCurrencies) {
     EXPECT_TRUE(Main()->LabelMixedCurrencies->isVisible());
     EXPECT_EQ(
         Main()->LabelMixedCurrencies->Caption(),
-        "This view mixes 2 currencies: the totals above add them together. View > Results shows each apart.");
+        "This view mixes 2 currencies: the totals above add them together. Tick Currency to see one at a time; "
+        "View > Results shows each apart.");
     Main()->CheckTourneyTypeFilter->SetChecked(true);
     EXPECT_FALSE(Main()->LabelMixedCurrencies->isVisible());
 }
@@ -196,7 +200,20 @@ TEST_F(ResultsWindowTest, SaveImageWritesAPngOrSaysWhyNot) {
     w->SaveImage(saved);
     QImage image(saved, "PNG");
     EXPECT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), w->ChartView->size());
+    // The chart under its title, filters and figures: as wide, taller, and not the bare chart.
+    const QImage bare = w->ChartImage();
+    EXPECT_EQ(image.width(), bare.width());
+    EXPECT_GT(image.height(), bare.height());
+    const int top = image.height() - bare.height();
+    EXPECT_EQ(image.copy(0, top, bare.width(), bare.height()).convertToFormat(QImage::Format_RGB32),
+              bare.convertToFormat(QImage::Format_RGB32));
+    // The title is drawn above: its band is not blank.
+    const QImage band = image.copy(0, 0, image.width(), top).convertToFormat(QImage::Format_RGB32);
+    bool drawn = false;
+    for (int y = 0; y < band.height() && !drawn; ++y)
+        for (int x = 0; x < band.width() && !drawn; ++x)
+            drawn = band.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(drawn);
     try {
         w->SaveImage(folder.filePath("missing/graph.png"));
         ADD_FAILURE() << "a failed save was not reported";
@@ -219,5 +236,92 @@ TEST_F(ResultsWindowTest, HoveringTheLineNamesTheTournamentThere) {
               "Prize: 30.00\nCumulative net: 19.00 US$");
     emit line->hovered(QPointF(2, 8), true);
     EXPECT_NE(QToolTip::text().indexOf("Tournament 2\nDate: 7/2/2006"), -1) << QToolTip::text().toStdString();
+}
+} // namespace
+
+namespace {
+TEST_F(ResultsWindowTest, AllCurrenciesDrawsALineEachWithALegend) {
+    WriteEntries({kA, kB, kC});
+    Start();
+    TFormResults* w = OpenWithKeyboard();
+    w->ComboCurrency->setCurrentIndex(w->AllCurrenciesIndex());
+    std::vector<std::pair<QString, qsizetype>> lines;
+    QString marks;
+    for (QAbstractSeries* s : w->ChartView->chart()->series()) {
+        if (auto* line = qobject_cast<QLineSeries*>(s); line && line->isVisible() && line->type() == QAbstractSeries::SeriesTypeLine)
+            lines.emplace_back(line->name(), line->count());
+        else if (s->type() == QAbstractSeries::SeriesTypeScatter)
+            marks = s->name();
+    }
+    // Each line starts at 0 before its first tournament: one point more than tournaments.
+    EXPECT_EQ(lines, (std::vector<std::pair<QString, qsizetype>>{{"US$", 3}, {"R$", 2}}));
+    EXPECT_EQ(marks, "Largest downswing: its peak and its trough");
+    EXPECT_TRUE(w->ChartView->chart()->legend()->isVisible());
+    const auto axes = w->ChartView->chart()->axes(Qt::Vertical);
+    ASSERT_EQ(axes.size(), 1);
+    EXPECT_EQ(axes[0]->titleText(), "Net (each line in its own currency)");
+    EXPECT_TRUE(w->GraphImage().height() > w->ChartImage().height());
+}
+
+TEST_F(ResultsWindowTest, AnEmptyViewSaysSoOnEveryTab) {
+    WriteEntries({kA});
+    Start();
+    TFormResults* w = OpenWithKeyboard();
+    for (QStackedWidget* page : w->Pages)
+        EXPECT_EQ(page->currentIndex(), 0);
+    Main()->CheckTourneyTypeFilter->SetChecked(true);
+    Main()->ComboTourneyType->SetText("Nothing of this type");
+    Main()->ApplyFilters();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(w->Pages[i]->currentWidget(), w->LabelsEmpty[i]);
+        EXPECT_EQ(w->LabelsEmpty[i]->text(), "No tournaments in the view.");
+    }
+}
+
+TEST_F(ResultsWindowTest, TotalsStayUnderTheGroupsAndADoubleClickFiltersTheMainWindow) {
+    WriteEntries({kA, kB, kC});
+    Start();
+    TFormResults* w = OpenWithKeyboard();
+    w->Tabs->setCurrentIndex(1);
+    // The groups scroll; the Total rows stand apart, in the same columns.
+    EXPECT_EQ(w->TableBreakdown->rowCount(), 2);
+    EXPECT_EQ(w->TableTotals->rowCount(), 2);
+    for (int c = 0; c < BreakdownColumnCount; ++c)
+        EXPECT_EQ(w->TableTotals->columnWidth(c), w->TableBreakdown->columnWidth(c)) << c;
+
+    struct Case {
+        const char* grouping;
+        int row;
+        bool filters;
+        int64_t shown;
+    };
+    // Type "Sit and Go"; buy-in "10 + 1 US$"; the US$ of month 2006-07; a weekday cannot be set.
+    const Case cases[] = {{"Type", 1, true, 2}, {"Buy-in", 0, true, 2}, {"Month", 0, true, 2}, {"Weekday", 0, false, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grouping);
+        for (TCheckBox* check : {Main()->CheckTourneyTypeFilter, Main()->CheckBuyInFilter, Main()->CheckFromDateFilter,
+                                 Main()->CheckToDateFilter, Main()->CheckCurrencyFilter})
+            check->SetChecked(false);
+        w->ComboGroupBy->setCurrentText(QString::fromLatin1(c.grouping));
+        EXPECT_EQ(w->FilterToRow(c.row), c.filters);
+        EXPECT_EQ(Main()->ViewTable.RowCount() - 2, c.shown);
+    }
+    EXPECT_TRUE(w->TableBreakdown->item(0, BcGroup)->toolTip().contains("weekday"));
+    w->ComboGroupBy->setCurrentText("Type");
+    EXPECT_TRUE(w->FilterToRow(1));
+    EXPECT_TRUE(Main()->CheckTourneyTypeFilter->Checked());
+    EXPECT_EQ(Main()->ComboTourneyType->Text(), "Sit and Go");
+    EXPECT_TRUE(Main()->CheckCurrencyFilter->Checked());
+    EXPECT_EQ(Main()->ComboCurrency->Text(), "US$");
+}
+
+TEST_F(ResultsWindowTest, ClickingAPointMakesItsTournamentTheCurrentRow) {
+    WriteEntries({kB, kA, kC});
+    Start();
+    TFormResults* w = OpenWithKeyboard();
+    auto* line = qobject_cast<QLineSeries*>(w->ChartView->chart()->series().value(0));
+    ASSERT_NE(line, nullptr);
+    emit line->clicked(QPointF(1, 19)); // the first US$ tournament by date: kA, the view's second row
+    EXPECT_EQ(Main()->StringGrid1->CurrentGridRow(), 2);
 }
 } // namespace

@@ -271,7 +271,7 @@ struct PlaceCase {
 
 class WindowPlace : public SettingsTest, public ::testing::WithParamInterface<PlaceCase> {};
 
-TEST_P(WindowPlace, StoredPlaceIsUsedWhereAScreenShowsItAndTheSizeNoSmallerThanTheMinimum) {
+TEST_P(WindowPlace, StoredPlaceComesUpWhollyOnTheScreenAndTheSizeNoSmallerThanTheMinimum) {
     const PlaceCase& c = GetParam();
     WriteFile(
         "options.ini",
@@ -288,12 +288,14 @@ TEST_P(WindowPlace, StoredPlaceIsUsedWhereAScreenShowsItAndTheSizeNoSmallerThanT
 INSTANTIATE_TEST_SUITE_P(
     Values, WindowPlace,
     ::testing::Values(PlaceCase{"100", "50", "300", "100", QRect(50, 100, 640, 480), "SmallSizeRaised"},
-                      PlaceCase{"-20", "-300", "700", "520", QRect(-300, -20, 700, 520), "PartlyOffScreen"},
                       // The offscreen platform's one screen is 800 x 800.
+                      PlaceCase{"-20", "-300", "700", "520", QRect(0, 0, 700, 520), "PartlyOffScreenMovedOnIt"},
+                      PlaceCase{"500", "300", "700", "520", QRect(100, 280, 700, 520), "PartlyBelowMovedOnIt"},
                       PlaceCase{"-20", "-3000", "700", "520", QRect(50, 140, 700, 520), "OffEveryScreen"},
+                      PlaceCase{"100", "100", "1276", "934", QRect(0, 0, 800, 800), "LargerThanTheScreen"},
                       PlaceCase{"2147483647", "-2147483648", "2147483647", "2147483647",
                                 QRect(0, 0, 800, 800), "Overflowing"},
-                      PlaceCase{"top", "", "800", "-1", QRect(10, 10, 800, 480), "Unreadable"}),
+                      PlaceCase{"top", "", "800", "-1", QRect(0, 10, 800, 480), "Unreadable"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, MinimisedWindowStoresItsNormalOuterFrame) {

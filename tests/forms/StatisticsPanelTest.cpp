@@ -44,4 +44,16 @@ TEST_F(StatisticsPanelTest, NineDigitTotalsShowWholeAtTheMinimumSize) {
     const int frameRoom = 12;
     EXPECT_LE(m->Panel1->minimumSizeHint().width(), 640 - frameRoom);
 }
+
+TEST_F(StatisticsPanelTest, EveryFigureExplainsItselfWithoutChangingItsText) {
+    Start();
+    TFormRevivEvazirirMain* m = Main();
+    std::vector<std::string> silent;
+    for (TLabel* label : m->GroupBox2->findChildren<TLabel*>())
+        if (label->toolTip().isEmpty()) silent.push_back(label->Caption());
+    EXPECT_EQ(silent, std::vector<std::string>{});
+    EXPECT_EQ(m->Label14->Caption(), "ITM from Bubble:");
+    EXPECT_EQ(m->LabelITMFromBubble->toolTip(), m->Label14->toolTip());
+    EXPECT_TRUE(m->Label14->toolTip().contains(QStringLiteral("1st + 2nd + 3rd + 4th")));
+}
 } // namespace

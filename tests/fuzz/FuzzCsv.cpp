@@ -1,6 +1,6 @@
 // Any bytes given to the CSV reader: it refuses or builds entries, never crashes, and everything it
-// builds can be added to a master table and written out again. Read in parts and small windows,
-// it finds exactly what one reading from start to end finds.
+// builds can be added to a master table and written out again. Read in small windows, it finds
+// exactly what one reading from start to end finds.
 #include "platform/core/Locale.h"
 #include "records/Csv.h"
 #include "records/DataFiles.h"
@@ -13,7 +13,7 @@ namespace {
 std::string Outcome(const CsvImport& import) {
     std::string all = import.Summary(true);
     for (const CsvRefusal& r : import.Refused())
-        all += "\n" + std::to_string(r.line) + ": " + r.reason;
+        all += "\n" + std::to_string(r.source.line) + ": " + r.reason;
     for (int e = 0; e < import.EntryCount(); ++e) {
         all += "\n";
         for (int c = 0; c < kColumnCount; ++c)
@@ -33,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TStringGrid master(kColumnCount, 2);
     WriteTitles(master);
     {
-        SetCsvReadLayout(3, 16 + size % 48);
+        SetCsvReadWindow(1 + size % 48);
         CsvImport inParts;
         ReadCsv(content, master, inParts);
-        SetCsvReadLayout(1, 0);
+        SetCsvReadWindow(0);
         CsvImport import;
         ReadCsv(content, master, import);
         if (Outcome(inParts) != Outcome(import)) std::abort();

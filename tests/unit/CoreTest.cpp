@@ -7,7 +7,6 @@
 #include "platform/core/StringGrid.h"
 #include <QLocale>
 #include <QTemporaryDir>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -355,7 +354,7 @@ TEST_F(LocaleTest, ShortDatesFollowTheInstalledPattern) {
     EXPECT_EQ(StrToDate("05.03.2024"), std::nullopt);
 }
 
-// Numeric patterns are written without the locale, others through it: both give the locale's text.
+// Whatever the pattern, a date's text is the locale's, the first time and when it is kept.
 TEST_F(LocaleTest, ShortDatesAreTheTextTheLocaleWrites) {
     const char* const patterns[] = {"M/d/yyyy", "dd.MM.yyyy", "d/M/yy",        "yyyy-MM-dd", "d.M.yyyy.",
                                     "yy MM dd", "dd MMM yyyy", "d 'de' M yyyy", "ddd d/M/yyyy", "yyy/M/d"};
@@ -365,7 +364,9 @@ TEST_F(LocaleTest, ShortDatesAreTheTextTheLocaleWrites) {
         Use('.', pattern);
         for (const QDate& date : dates) {
             const QString expected = QLocale::system().toString(date, QString::fromLatin1(pattern));
-            EXPECT_EQ(DateToStr(date), FromUnicode(expected).value_or("?")) << pattern << " " << date.toJulianDay();
+            for (int again = 0; again < 2; ++again)
+                EXPECT_EQ(DateToStr(date), FromUnicode(expected).value_or("?"))
+                    << pattern << " " << date.toJulianDay() << " " << again;
         }
     }
 }
@@ -490,48 +491,41 @@ TEST_F(SafeFileTest, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
     EXPECT_EQ(FilesInFolder(), 1u);
 }
 
-// A file of many megabytes is synced on another thread while it is written. A sync that fails
-// there fails the save, though the file's last sync may no longer report it.
-TEST_F(SafeFileTest, ALargeFileIsSyncedWhileWrittenAndASyncFailingThereFailsTheSave) {
+// A file of many megabytes goes out in many writes: every byte lands in order, and a write that
+// fails part way fails the save and leaves the old file.
+TEST_F(SafeFileTest, ALargeFileKeepsEveryByteAndAWriteFailingPartWayLeavesTheOldFile) {
     std::string piece(size_t(1) << 20, 'x');
-    const auto write = [&](bool last) {
+    const auto write = [&] {
         SafeFileWriter writer(Path());
         writer.Create();
         for (int i = 0; i < 40; ++i) {
             piece.back() = char('a' + i % 26);
             writer.Write(piece);
         }
-        writer.Write(last ? "end" : "");
+        writer.Write("end");
         writer.Finish();
         writer.Commit();
     };
     for (bool fail : {false, true}) {
         Put("old");
-        std::atomic<int> syncs = 0;
+        int writes = 0;
         SetFileFaultHook([&](const std::string& at) {
-            if (at != "sync " + Path()) return;
-            ++syncs;
-            if (fail) throw EFileError("disk failed", EIO);
+            if (at == "write " + Path() && ++writes == 20 && fail) throw EFileError("disk failed", EIO);
         });
         if (fail) {
-            try {
-                write(false);
-                ADD_FAILURE() << "the save did not fail";
-            } catch (const EFileError& e) {
-                EXPECT_NE(e.Message().find(Path()), std::string::npos) << e.Message();
-                EXPECT_EQ(e.ErrorCode(), EIO);
-            }
+            EXPECT_THROW(write(), EFileError);
             EXPECT_EQ(Bytes(), "old");
             EXPECT_EQ(FilesInFolder(), 1u);
         } else {
-            write(true);
+            write();
             const std::string bytes = Bytes();
             ASSERT_EQ(bytes.size(), 40 * piece.size() + 3);
             for (int i = 0; i < 40; ++i)
                 EXPECT_EQ(bytes[(size_t(i) + 1) * piece.size() - 1], char('a' + i % 26)) << i;
             EXPECT_EQ(bytes.substr(bytes.size() - 3), "end");
         }
-        EXPECT_GE(syncs, 1) << fail; // asks made while a sync is under way make one more
+        EXPECT_GE(writes, 20) << fail;
+        SetFileFaultHook(nullptr);
     }
 }
 

@@ -6,7 +6,9 @@
 #include "records/EntryInput.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 const std::string kHeading =
@@ -73,6 +75,68 @@ TEST_F(CsvTest, ConvertsWindows1252TextsToUtf8AndBack) {
             EXPECT_EQ(import.Cell(c, e), master.Cell(c, e + 1)) << c;
 }
 
+// A text that a spreadsheet would run as a formula is written after an apostrophe, which the import
+// drops again: the texts come back byte for byte, apostrophes of their own included.
+TEST_F(CsvTest, FormulaTextsGetAnApostropheThatTheImportDrops) {
+    Add(QDate(2024, 1, 1), "=HYPERLINK(\"http://x\",\"y\")", "5", "0", "@x", "6", "2", "1", "20", "30", "+1");
+    Add(QDate(2024, 1, 2), "-turbo", "5", "0", "US$", "6", "2", "1", "20", "30", "'=kept");
+    Add(QDate(2024, 1, 3), "'plain", "5", "0", "''-x", "6", "2", "1", "20", "30", "a=b");
+    const std::string csv = CsvOf(master);
+    EXPECT_EQ(csv, kHeading +
+                       "2024-01-01,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",5,0,'@x,6,2,1,20,30,'+1\r\n"
+                       "2024-01-02,'-turbo,5,0,US$,6,2,1,20,30,''=kept\r\n"
+                       "2024-01-03,'plain,5,0,'''-x,6,2,1,20,30,a=b\r\n");
+    TStringGrid empty(kColumnCount, 2);
+    CsvImport import;
+    ASSERT_TRUE(ReadCsv(csv, empty, import));
+    ASSERT_EQ(import.EntryCount(), 3) << import.Summary(false);
+    for (int e = 0; e < 3; ++e)
+        for (int c = 0; c < kColumnCount; ++c)
+            EXPECT_EQ(import.Cell(c, e), master.Cell(c, e + 1)) << c;
+}
+
+// A NUL would cut the text short where it is kept: refused with its line, wherever it stands.
+TEST_F(CsvTest, RefusesANulInATextField) {
+    const std::string line = "2024-01-01,STT,1,0,US$,2,1,1,2,5,ok\r\n";
+    const std::string nul(1, '\0');
+    const std::string csv = kHeading + line + "2024-01-01,S" + nul + "T,1,0,US$,2,1,1,2,5,\r\n" +
+                            "2024-01-01,STT,1,0,US$,2,1,1,2,5,\"ab" + nul + "\"\r\n" + line;
+    CsvImport import;
+    ASSERT_TRUE(ReadCsv(csv, master, import));
+    EXPECT_EQ(import.EntryCount(), 2);
+    EXPECT_EQ(import.Summary(false), "2 entries to add. 2 lines refused: line 3: the type holds a NUL byte; "
+                                     "line 4: the remark holds a NUL byte.");
+}
+
+// Amounts that are no number (a data file can hold them) go out as nan, inf and -inf and come back:
+// an export of any folder imports again, and such entries are found again as already here.
+TEST_F(CsvTest, AmountsThatAreNoNumberGoOutAndComeBack) {
+    EntryInput in{"STT", "NAN", "INF", "US$", "9", "3", "1", "-INF", "NAN", "", {QDate(2024, 1, 1), QTime(0, 0)}};
+    in.nonFiniteAmounts = true;
+    const BuiltEntry built = BuildEntry(in);
+    auto record = std::make_unique<EntryRecord>();
+    record->amounts = built.amounts;
+    record->counts = built.counts;
+    AppendMasterRow(master, built.texts, std::move(record));
+    const std::string csv = CsvOf(master);
+    EXPECT_EQ(csv, kHeading + "2024-01-01,STT,nan,inf,US$,9,3,1,-inf,nan,\r\n");
+
+    TStringGrid empty(kColumnCount, 2);
+    CsvImport import;
+    ASSERT_TRUE(ReadCsv(csv, empty, import));
+    ASSERT_EQ(import.EntryCount(), 1) << import.Summary(false);
+    for (int c = 0; c < kColumnCount; ++c)
+        EXPECT_EQ(import.Cell(c, 0), master.Cell(c, 1)) << c;
+    const EntryAmounts& a = import.Record(0).amounts;
+    EXPECT_TRUE(std::isnan(a.buyInValue) && std::isnan(a.minutes));
+    EXPECT_EQ(a.buyInRake, INFINITY);
+    EXPECT_EQ(a.prize, -INFINITY);
+
+    CsvImport again;
+    ASSERT_TRUE(ReadCsv(csv, master, again));
+    EXPECT_EQ(again.MatchingCount(), 1);
+}
+
 TEST_F(CsvTest, ReadsColumnsInAnyOrderAnyCaseWithoutRemarkAndWithLfLineEnds) {
     Add(QDate(2024, 3, 5), "Sit and Go", "10", "1", "US$", "9", "3", "4", "", "75", "");
     const std::string csv = "\xEF\xBB\xBF"
@@ -106,7 +170,7 @@ TEST_P(CsvRefusalTest, RefusesTheLineAndNamesItsNumber) {
     EXPECT_EQ(import.EntryCount(), 1);
     std::string refused;
     for (const CsvRefusal& r : import.Refused())
-        refused += (refused.empty() ? "" : "; ") + ("line " + std::to_string(r.line) + ": " + r.reason);
+        refused += (refused.empty() ? "" : "; ") + ("line " + std::to_string(r.source.line) + ": " + r.reason);
     EXPECT_EQ(refused, GetParam().expected);
 }
 
@@ -115,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"2024-01-01,STT,1,0,US$,2,1,1,abc,5,\r\n", "line 3: 'abc' is not a number (prize)"},
         Refusal{"2024-01-01,STT,1,0,US$,2,1,1,,5,\r\n", "line 3: '' is not a number (prize)"},
-        Refusal{"2024-01-01,STT,1,0,US$,2,1,1,2,inf,\r\n", "line 3: 'inf' is not a number (minutes)"},
+        Refusal{"2024-01-01,STT,1,0,US$,2,1,1,2,Infinity,\r\n", "line 3: 'Infinity' is not a number (minutes)"},
         Refusal{"2024-01-01,STT,1,0,US$,2,1,1,2,1e999,\r\n", "line 3: '1e999' is not a number (minutes)"},
         Refusal{"2024-01-01,STT,\"1,5\",0,US$,2,1,1,2,5,\r\n", "line 3: '1,5' is not a number (buyin)"},
         Refusal{"2024-01-01,STT,1,0,US$,2.5,1,1,2,5,\r\n",
@@ -133,6 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"2024-01-01,S|T,1,0,US$,2,1,1,2,5,\r\n", "line 3: the type holds '|'"},
         Refusal{"2024-01-01,STT,1,0,U|S,2,1,1,2,5,\r\n", "line 3: the currency holds '|'"},
         Refusal{"2024-01-01,STT,1,0,US$,2,1,1,2,5,a|b\r\n", "line 3: the remark holds '|'"},
+        Refusal{"2024-01-01,STT,1,0,US$,850,90,900,0,5,\r\n",
+                "line 3: The place cannot be greater than the number of entrants."},
         Refusal{"2024-01-01,STT,1,0,US$,2,1,1,2,5,\"two\r\nlines\"\r\n",
                 "line 3: the remark holds a line break"},
         Refusal{"2024-01-01,\xD0\x96,1,0,US$,2,1,1,2,5,\r\n",
@@ -226,8 +292,8 @@ TEST_F(CsvTest, ACancelLeavesNothingBehind) {
     std::string csv = kHeading;
     for (int i = 0; i < 30000; ++i)
         csv += "2024-03-06,STT,10,1,US$,9,3,5,0,75,\r\n";
-    for (int parts : {1, 3}) { // the first part is asked after its first 8,192 lines
-        SetCsvReadLayout(parts, 4096);
+    for (size_t window : {size_t(4096), size_t(0)}) { // asked after the first 8,192 lines
+        SetCsvReadWindow(window);
         CsvImport import;
         EXPECT_FALSE(ReadCsv(csv, master, import, [&](size_t done, size_t total) {
             EXPECT_LE(done, total);
@@ -236,12 +302,12 @@ TEST_F(CsvTest, ACancelLeavesNothingBehind) {
         EXPECT_EQ(import.EntryCount(), 0);
         EXPECT_EQ(EntryCount(master), 0);
     }
-    SetCsvReadLayout(0, 0);
+    SetCsvReadWindow(0);
 }
 
-// A large file is read in parts at once, each from the first line after its cut, a window at a
-// time. Cuts inside a quoted line break or after a stray quote, and records across windows, must
-// come out as one reading from start to end does: the same entries, refusals and line numbers.
+// A file is read a window at a time. Windows that end inside a quoted line break, after a stray
+// quote or inside a record longer than the window must come out as one reading from start to end
+// does: the same entries, refusals and line numbers.
 TEST_F(CsvTest, ReadingInPartsGivesWhatReadingStraightThroughGives) {
     Add(QDate(2024, 3, 5), "STT", "10", "1", "US$", "9", "3", "1", "45", "75", "");
     std::string csv = "\xEF\xBB\xBF" + kHeading;
@@ -266,7 +332,7 @@ TEST_F(CsvTest, ReadingInPartsGivesWhatReadingStraightThroughGives) {
     auto outcome = [&](const CsvImport& import) {
         std::string all = import.Summary(true) + "\n";
         for (const CsvRefusal& r : import.Refused())
-            all += std::to_string(r.line) + ": " + r.reason + "\n";
+            all += std::to_string(r.source.line) + ": " + r.reason + "\n";
         for (int e = 0; e < import.EntryCount(); ++e) {
             for (int c = 0; c < kColumnCount; ++c)
                 all += std::string(import.Cell(c, e)) + "|";
@@ -274,29 +340,55 @@ TEST_F(CsvTest, ReadingInPartsGivesWhatReadingStraightThroughGives) {
         }
         return all;
     };
-    SetCsvReadLayout(1, 0);
+    SetCsvReadWindow(csv.size() + 1);
     CsvImport straight;
     ASSERT_TRUE(ReadCsv(csv, master, straight));
     const std::string expected = outcome(straight);
     EXPECT_EQ(straight.EntryCount(), 48) << expected;
     EXPECT_NE(expected.find("line 4: the type holds a line break"), std::string::npos) << expected;
-    for (int parts : {1, 2, 3, 7, 40})
-        for (size_t window : {16, 61, 1000}) {
-            SCOPED_TRACE(std::to_string(parts) + " parts, window " + std::to_string(window));
-            SetCsvReadLayout(parts, window);
-            CsvImport fromMemory, fromFile;
-            ASSERT_TRUE(ReadCsv(csv, master, fromMemory));
-            ASSERT_TRUE(ImportCsvFile(path, master, fromFile));
-            EXPECT_EQ(outcome(fromMemory), expected);
-            EXPECT_EQ(outcome(fromFile), expected);
-        }
-    SetCsvReadLayout(0, 0);
+    for (size_t window : {1, 2, 3, 7, 16, 61, 1000, 0}) {
+        SCOPED_TRACE("window " + std::to_string(window));
+        SetCsvReadWindow(window);
+        CsvImport fromMemory, fromFile;
+        ASSERT_TRUE(ReadCsv(csv, master, fromMemory));
+        ASSERT_TRUE(ImportCsvFile(path, master, fromFile));
+        EXPECT_EQ(outcome(fromMemory), expected);
+        EXPECT_EQ(outcome(fromFile), expected);
+    }
+    SetCsvReadWindow(0);
+}
+
+// Another program cuts the file short while it is read: an error naming the file, nothing kept.
+TEST_F(CsvTest, AFileCutShortWhileReadIsAnError) {
+    std::string csv = kHeading;
+    for (int i = 0; i < 30000; ++i)
+        csv += "2024-03-06,STT,10,1,US$,9,3,5,0,75,\r\n";
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("in.csv")).toStdString();
+    {
+        SafeFileWriter writer(path);
+        writer.Prepare(csv);
+        writer.Commit();
+    }
+    SetCsvReadWindow(4096);
+    CsvImport import;
+    try {
+        ImportCsvFile(path, master, import, [&](size_t, size_t) {
+            EXPECT_EQ(::truncate(path.c_str(), 1000), 0);
+            return true;
+        });
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Message(), "Cannot read \"" + path + "\": it was cut short while it was read");
+    }
+    EXPECT_EQ(import.EntryCount(), 0);
+    SetCsvReadWindow(0);
 }
 
 TEST_F(CsvTest, ExportThenImportIntoAnEmptyFolderGivesTheSameDataFiles) {
     SetFileSyncForMeasurements(false);
     Add(QDate(2024, 3, 5), "Sit and Go", "10", "1", "US$", "9", "3", "1", "45,5", "75", "");
-    Add(QDate(2044, 6, 30), "Turbo, \"deep\"", "0,1", "0,01", "\x80", "180", "27", "200", "0", "12,25",
+    Add(QDate(2044, 6, 30), "Turbo, \"deep\"", "0,1", "0,01", "\x80", "180", "27", "150", "0", "12,25",
         "a,b \x80");
     Add(QDate(1980, 1, 1), "MTT", "1E20", "3", "US$", "2147483647", "0", "0", "1234567,89", "1", "x");
     Add(QDate(2107, 12, 31), "", "5", "0", "", "2", "1", "2", "0", "0,5", "");

@@ -191,6 +191,33 @@ const CheckCase kCheckCases[] = {
     {"a bar in the currency", [](EntryInput& in) { in.currency = "US|$"; }, EntryField::Currency,
      "The currency cannot contain the character \"|\": it separates the fields of the data file."},
     {"a bar in the remarks is kept", [](EntryInput& in) { in.remarks = "a|b"; }, std::nullopt, ""},
+    {"a place behind the whole field, before a missing prize and time",
+     [](EntryInput& in) {
+         in.entrants = " 850 ";
+         in.placed = "900";
+         in.itm = "950";
+         in.prize = "";
+         in.time = "";
+     },
+     EntryField::Placed, "The place cannot be greater than the number of entrants."},
+    {"the last place of the field",
+     [](EntryInput& in) {
+         in.entrants = "9";
+         in.placed = "009";
+     },
+     std::nullopt, ""},
+    {"no entrants known: any place",
+     [](EntryInput& in) {
+         in.entrants = "0";
+         in.placed = "900";
+     },
+     std::nullopt, ""},
+    {"entrants that are no number are left to the conversion",
+     [](EntryInput& in) {
+         in.entrants = "9x";
+         in.placed = "900";
+     },
+     std::nullopt, ""},
 };
 
 TEST_F(EntryInputTest, CheckReturnsTheFirstProblemInTheDialogsOrder) {

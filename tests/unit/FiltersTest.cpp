@@ -249,8 +249,42 @@ TEST_F(FilterTables, AllFourFiltersTogether) {
                    "1",
                    "US$",
                    {QDate(2006, 7, 1), QTime(20, 5, 47)},
-                   {QDate(2006, 7, 31)}};
+                   {QDate(2006, 7, 31)},
+                   false,
+                   ""};
     EXPECT_EQ(Shown(f), (Rows{1, 5}));
+}
+
+TEST_F(FilterTables, CurrencyFilterComparesTheWholeCurrencyWhateverTheBuyIn) {
+    Add("Sit and Go", "10 + 1 US$", 0);
+    Add("Sit and Go", "5 + 0.5 R$", 0);
+    Add("Live", "100 + 10 US$", 0);
+    Add("Live", "100 + 10 US $", 0); // a currency of two words
+    Add("Live", "100 + 10 ", 0);     // none
+    Add("Live", "100 +", 0);         // a damaged cell: no currency at all
+    FilterValues f;
+    f.currencyActive = true;
+    f.currencyText = "US$";
+    EXPECT_EQ(Shown(f), (Rows{1, 3}));
+    f.currencyText = "US $";
+    EXPECT_EQ(Shown(f), (Rows{4}));
+    f.currencyText = "us$";
+    EXPECT_EQ(Shown(f), Rows{});
+    f.currencyText = "";
+    EXPECT_EQ(Shown(f), (Rows{5, 6}));
+    // With the buy-in filter both must pass: its own currency and this one.
+    f.currencyText = "US$";
+    f.buyInActive = true;
+    f.buyInValue = "100";
+    f.buyInRake = "10";
+    f.currency = "US$";
+    EXPECT_EQ(Shown(f), (Rows{3}));
+    f.currency = "R$";
+    EXPECT_EQ(Shown(f), Rows{});
+    f.currencyActive = false;
+    f.buyInValue = "5";
+    f.buyInRake = "0.5";
+    EXPECT_EQ(Shown(f), (Rows{2}));
 }
 
 TEST(FirstForbiddenChar, DigitsAndTheSeparatorOnly) {

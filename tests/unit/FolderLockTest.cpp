@@ -1,5 +1,6 @@
 #include "platform/core/FolderLock.h"
 #include "platform/core/Exception.h"
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
@@ -18,6 +19,12 @@ class FolderLockTest : public ::testing::Test {
         QFile f(LockPath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+    }
+    // Makes the lock file's last change `seconds` ago.
+    void Age(int seconds) {
+        QFile f(LockPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
     }
 };
 
@@ -61,7 +68,37 @@ TEST_F(FolderLockTest, ALockLeftBehindIsTakenOver) {
     for (const QByteArray& bytes : leftovers) {
         SCOPED_TRACE(bytes.toStdString());
         WriteLockFile(bytes);
+        Age(60);
         EXPECT_NO_THROW(FolderLock lock(dir.path()));
         EXPECT_FALSE(QFile::exists(LockPath()));
+    }
+}
+
+// A lock file that names nothing yet may be one that a start is writing right now; one that names
+// another machine may be in use there. Both stay, and the message says whose a named one is.
+TEST_F(FolderLockTest, ALockBeingWrittenOrTakenOnAnotherMachineStays) {
+    const std::string path = dir.path().toStdString();
+    struct Case {
+        QByteArray bytes;
+        std::string message;
+    };
+    for (const Case& c :
+         {Case{"", "Kelvorn is already open on the folder " + path + "."},
+          Case{"999999\nKelvorn\notherhost\n", "Kelvorn is already open on the folder " + path +
+                                                    " (on otherhost, process 999999). If it is not, remove " +
+                                                    path + "/.kelvorn.lock."}}) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        WriteLockFile(c.bytes);
+        Age(3600 * 24);
+        if (c.bytes.isEmpty()) Age(0);
+        try {
+            FolderLock lock(dir.path());
+            ADD_FAILURE() << "the lock was taken";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        QFile f(LockPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.bytes);
     }
 }

@@ -9,7 +9,7 @@
 #include "DataPairFixture.h"
 #include <QDir>
 #include <QTemporaryDir>
-#include <atomic>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -41,9 +41,10 @@ class PairSaveTest : public DataPairFixture {
         ReleaseEntries(table);
         return {text, binary};
     }
-    std::string SaveMessage() {
+    std::string SaveMessage() { return SaveMessage(files); }
+    std::string SaveMessage(DataFiles& saver) {
         try {
-            files.SaveData(master);
+            saver.SaveData(master);
         } catch (const Exception& e) {
             return e.Message();
         }
@@ -78,26 +79,34 @@ class CrashDuringSaveTest : public PairSaveTest, public ::testing::WithParamInte
     }
 };
 
+// A step as the fault hook names it, with the file's name in place of its path.
+std::string ShortStep(const std::string& step) {
+    const size_t space = step.find(' ');
+    return space == std::string::npos ? step : step.substr(0, space) + " " + step.substr(step.rfind('/') + 1);
+}
+
 // The process dies at each step of a real save; a fresh start then finds the old pair or the
 // new one, whole, and no file of the save left behind.
 TEST_P(CrashDuringSaveTest, StartAfterACrashAtAnyStepFindsTheOldPairOrTheNewOne) {
     const std::vector<int> before = {1, 2, 3};
     const std::vector<int>& after = GetParam().after;
     std::vector<std::string> steps;
-    { // the steps of this save, as a save over the same pair passes them
-        QTemporaryDir probe;
-        DataFiles probeFiles(probe.path().toStdString());
-        TStringGrid table;
-        WriteTitles(table);
+    { // the steps of this very save, each once, in the order it passes them
+        WritePair(before);
+        DataFiles probe(folder);
+        ASSERT_EQ(probe.LoadData(master), "");
+        MakeChange();
         SetFileFaultHook([&](const std::string& step) {
-            steps.push_back(step.substr(0, step.find(' ')) + (step.find(' ') == std::string::npos
-                                                                  ? ""
-                                                                  : " " + step.substr(step.rfind('/') + 1)));
+            if (std::find(steps.begin(), steps.end(), ShortStep(step)) == steps.end())
+                steps.push_back(ShortStep(step));
         });
-        probeFiles.SaveData(table);
+        probe.SaveData(master);
         SetFileFaultHook({});
+        ReleaseEntries(master);
     }
-    ASSERT_GE(steps.size(), 8u);
+    for (const char* written : {"write dados.kvr", "write dados.kvb"})
+        EXPECT_NE(std::find(steps.begin(), steps.end(), written), steps.end()) << written;
+    ASSERT_GE(steps.size(), 10u);
 
     for (const std::string& step : steps) {
         SCOPED_TRACE("crash at " + step);
@@ -111,10 +120,7 @@ TEST_P(CrashDuringSaveTest, StartAfterACrashAtAnyStepFindsTheOldPairOrTheNewOne)
         ASSERT_GE(child, 0);
         if (child == 0) {
             SetFileFaultHook([&](const std::string& s) {
-                const std::string shortName =
-                    s.substr(0, s.find(' ')) +
-                    (s.find(' ') == std::string::npos ? "" : " " + s.substr(s.rfind('/') + 1));
-                if (shortName == step) _exit(0);
+                if (ShortStep(s) == step) _exit(0);
             });
             try {
                 saver.SaveData(master);
@@ -142,6 +148,110 @@ INSTANTIATE_TEST_SUITE_P(Changes, CrashDuringSaveTest,
                                            ChangeCase{"Modify", Change::Modify, {1, 5, 3}},
                                            ChangeCase{"Delete", Change::Delete, {1, 3}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A sync of the folder that fails at any point after the mark: the save is done, the next load
+// finds the new pair (never a refusal, nothing of the save left), and the next save goes through.
+TEST_F(PairSaveTest, AFolderSyncThatFailsAfterTheMarkNeverCostsTheNextLoadItsEntries) {
+    int failing = 1;
+    for (;; ++failing) {
+        SCOPED_TRACE("folder sync " + std::to_string(failing) + " after the mark fails");
+        for (const std::string& name : Listing())
+            unlink(Path(name).c_str());
+        WritePair({1, 2});
+        DataFiles saver(folder);
+        ASSERT_EQ(saver.LoadData(master), "");
+        AppendPlain(3);
+        bool marked = false, failed = false;
+        int syncs = 0;
+        SetFileFaultHook([&](const std::string& step) {
+            marked = marked || step == "mark";
+            if (marked && step == "sync folder" && ++syncs == failing) {
+                failed = true;
+                throw EFileError("disk failed", EIO);
+            }
+        });
+        std::string message;
+        bool later = false;
+        try {
+            saver.SaveData(master);
+        } catch (const ESaveFinishedLater& e) {
+            later = true;
+            message = e.Message();
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        SetFileFaultHook({});
+        if (!failed) { // every folder sync after the mark has had its turn
+            ReleaseEntries(master);
+            break;
+        }
+        if (!message.empty()) { // the last one, after the mark is gone, fails nothing
+            EXPECT_TRUE(later) << message;
+            EXPECT_NE(message.find("They are written in full, and the next save or start of Kelvorn puts them "
+                                   "in place"),
+                      std::string::npos)
+                << message;
+        }
+        const auto [text, binary] = Reload();
+        EXPECT_EQ(text, Lines({1, 2, 3}));
+        EXPECT_EQ(binary, Records({1, 2, 3}));
+        EXPECT_EQ(Listing(), (std::vector<std::string>{kBinary, kText}));
+
+        AppendPlain(4);
+        EXPECT_EQ(SaveMessage(saver), "");
+        EXPECT_EQ(Read(kText), Lines({1, 2, 3, 4}));
+        EXPECT_EQ(Read(kBinary), Records({1, 2, 3, 4}));
+        ReleaseEntries(master);
+    }
+    EXPECT_EQ(failing, 4); // after the mark, after both renames, after the unmark
+}
+
+// A filesystem that cannot sync folders (EINVAL) saves as any other.
+TEST_F(PairSaveTest, AFolderThatCannotBeSyncedSavesAsAnyOther) {
+    WritePair({1});
+    ASSERT_EQ(files.LoadData(master), "");
+    AppendPlain(2);
+    int syncs = 0;
+    SetFileFaultHook([&](const std::string& step) {
+        if (step != "sync folder") return;
+        ++syncs;
+        throw EFileError("not for folders", EINVAL);
+    });
+    EXPECT_EQ(SaveMessage(), "");
+    SetFileFaultHook({});
+    EXPECT_GE(syncs, 3);
+    EXPECT_EQ(Read(kText), Lines({1, 2}));
+    EXPECT_EQ(Read(kBinary), Records({1, 2}));
+    EXPECT_EQ(Listing(), (std::vector<std::string>{kBinary, kText}));
+}
+
+// A mark that no rename followed: taken back when the first rename fails (the folder sync after
+// it failing too), or left by a save that lost its new files. The next load finds the old pair.
+TEST_F(PairSaveTest, AMarkThatNoRenameFollowedIsRolledBack) {
+    WritePair({1, 2});
+    ASSERT_EQ(files.LoadData(master), "");
+    AppendPlain(3);
+    bool takenBack = false;
+    SetFileFaultHook([&](const std::string& step) {
+        if (step == "commit " + Path(kText)) {
+            takenBack = true;
+            throw EFileError("disk failed", EIO);
+        }
+        if (takenBack && step == "sync folder") throw EFileError("disk failed", EIO);
+    });
+    const std::string message = SaveMessage();
+    SetFileFaultHook({});
+    EXPECT_EQ(message.rfind("The entries could not be saved and stay in memory only.", 0), 0u) << message;
+    EXPECT_EQ(Listing(), (std::vector<std::string>{kBinary, kText}));
+
+    // What a save cut short that way leaves when the mark comes back without its new files.
+    Write(kText + ".commit",
+          "dados.kvr " + std::to_string(Lines({1, 2, 3}).size()) + "\ndados.kvb 192\nend\n");
+    const auto [text, binary] = Reload();
+    EXPECT_EQ(text, Lines({1, 2}));
+    EXPECT_EQ(binary, Records({1, 2}));
+    EXPECT_EQ(Listing(), (std::vector<std::string>{kBinary, kText}));
+}
 
 // A disk that fills up part way through either file: the old pair stays byte for byte, and the
 // message names the file that could not be written.
@@ -175,10 +285,9 @@ TEST_F(PairSaveTest, WriteThatFailsPartWayLeavesTheOldPairAndNamesTheFile) {
     EXPECT_EQ(EntryCount(master), 39);
 }
 
-// A large table writes its two files at once. A write that fails once in either file, or a disk
-// that fills up at the start, half way or on the very last byte, fails the save and leaves the
-// old pair.
-TEST_F(PairSaveTest, ALargeTableWritesBothFilesAtOnceAndAFailureInEitherLeavesTheOldPair) {
+// A table whose files take many writes: a write that fails once in either file, or a disk that
+// fills up at the start, half way or on the very last byte, fails the save and leaves the old pair.
+TEST_F(PairSaveTest, ALargeTableWhoseWriteFailsInEitherFileLeavesTheOldPair) {
     WritePair({1, 2, 3});
     ASSERT_EQ(files.LoadData(master), "");
     std::vector<int> all = {1, 2, 3};
@@ -194,9 +303,12 @@ TEST_F(PairSaveTest, ALargeTableWritesBothFilesAtOnceAndAFailureInEitherLeavesTh
     };
     for (const std::string& file : {kText, kBinary}) {
         SCOPED_TRACE(file);
-        std::atomic<bool> failed = false; // the hook is called from both threads
+        bool failed = false;
         SetFileFaultHook([&](const std::string& step) {
-            if (step == "write " + Path(file) && !failed.exchange(true)) throw EFileError("disk failed", EIO);
+            if (step == "write " + Path(file) && !failed) {
+                failed = true;
+                throw EFileError("disk failed", EIO);
+            }
         });
         const std::string message = SaveMessage();
         SetFileFaultHook({});
@@ -390,6 +502,40 @@ TEST_F(PairSaveTest, SparseHugeBinaryFileLoadsTheEntriesOfTheLines) {
     EXPECT_EQ(EntryCount(master), 2);
     EXPECT_NE(notice.find("were not loaded"), std::string::npos) << notice;
     EXPECT_EQ(master.RowCount(), 4);
+}
+
+// A kept copy of a sparse file is compared with the file by its data: found again at the next
+// start it stands for the file, also after zeros were written into one of the file's holes; a
+// byte changed in its data makes a new copy.
+TEST_F(PairSaveTest, AKeptCopyOfASparseFileIsComparedByItsData) {
+    Write(kText, Lines({1}));
+    Write(kBinary, Records({1, 2}));
+    const off_t gib = off_t(1) << 30;
+    auto put = [&](const std::string& bytes, off_t at) {
+        const int fd = open(Path(kBinary).c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), at), ssize_t(bytes.size()));
+        close(fd);
+    };
+    put(std::string(64, 'x'), 4 * gib);
+    ASSERT_EQ(truncate(Path(kBinary).c_str(), 8 * gib), 0);
+    auto start = [&] {
+        DataFiles again(folder);
+        const AnsiString notice = again.LoadData(master);
+        EXPECT_NE(notice.find("were not loaded"), std::string::npos) << notice;
+        ReleaseEntries(master);
+    };
+    start();
+    ASSERT_EQ(Listing().size(), 4u);
+    put(std::string(4096, '\0'), 2 * gib); // data of zeros where the copy has a hole
+    start();
+    EXPECT_EQ(Listing().size(), 4u);
+    put("y", 4 * gib + 10);
+    start();
+    EXPECT_EQ(Listing().size(), 5u);
+    EXPECT_EQ(Listing().back(), kText + ".not-loaded-20240506-070809"); // the text file is the same
+    struct stat st {};
+    EXPECT_EQ(stat(Path(kBinary + ".not-loaded-20240506-070809-2").c_str(), &st), 0);
 }
 
 // Only regular files are read: a device or a FIFO in a file's place is refused at once and left.

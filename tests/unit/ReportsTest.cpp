@@ -112,7 +112,7 @@ TEST_F(ReportTables, NoFilterLineWhenNoneIsTicked) {
     EXPECT_EQ(Lines(report), 24);
 }
 
-TEST_F(ReportTables, FourFilterLinesWhenAllAreTicked) {
+TEST_F(ReportTables, OneFilterLineForEachTickedFilterTheCurrencyLast) {
     input.filters = {true,
                      true,
                      true,
@@ -122,16 +122,19 @@ TEST_F(ReportTables, FourFilterLinesWhenAllAreTicked) {
                      "1",
                      "US$",
                      {QDate(2006, 7, 1), QTime(20, 5, 47)},
-                     {QDate(2006, 12, 31)}};
+                     {QDate(2006, 12, 31)},
+                     true,
+                     "US$"};
     Refresh();
     EXPECT_EQ(StatisticsReport(input),
-              "\r\nStatistics\r\n\r\nSit and Go\r\n10 + 1 US$\r\nFrom 7/1/2006\r\nTo 12/31/2006\r\n" +
+              "\r\nStatistics\r\n\r\nSit and Go\r\n10 + 1 US$\r\nFrom 7/1/2006\r\nTo 12/31/2006\r\n"
+              "Currency: US$\r\n" +
                   kFiguresAB);
 }
 
 TEST_F(ReportTables, DatesFollowTheUserLocale) {
     SetUserLocale({',', QStringLiteral("dd.MM.yyyy")});
-    input.filters = {false, false, true, true, "", "", "", "", {QDate(2006, 7, 1)}, {QDate(2006, 12, 31)}};
+    input.filters = {false, false, true, true, "", "", "", "", {QDate(2006, 7, 1)}, {QDate(2006, 12, 31)}, false, ""};
     Refresh();
     const AnsiString head = "\r\nStatistics\r\n\r\nFrom 01.07.2006\r\nTo 31.12.2006\r\n\r\n";
     EXPECT_EQ(StatisticsReport(input).substr(0, head.size()), head);

@@ -3,6 +3,8 @@
 #include "platform/core/Locale.h"
 #include "records/EntryTable.h"
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 #include <random>
 
 namespace {
@@ -75,7 +77,8 @@ TEST_F(ResultsTest, CurrenciesComeMostEntriesFirstAndMixingIsTold) {
     EXPECT_EQ(currencies[1].entries, 2);
     EXPECT_EQ(
         MixedCurrenciesText(view.table),
-        "This view mixes 2 currencies: the totals above add them together. View > Results shows each apart.");
+        "This view mixes 2 currencies: the totals above add them together. Tick Currency to see one at a time; "
+        "View > Results shows each apart.");
 
     View one({kMixed[0], kMixed[1]}), none({});
     EXPECT_EQ(MixedCurrenciesText(one.table), "");
@@ -206,11 +209,9 @@ TEST_F(ResultsTest, DecimationKeepsFirstLowHighLastOfEachColumn) {
 TEST_F(ResultsTest, BreakdownGroupsPerCurrencyWithTotalsLast) {
     View view(kMixed);
     using Row = std::vector<AnsiString>;
-    const Row liveReal = {"Live tournament", "R$",   "2",   "110.00", "5.00", "-105.00",
-                          "-95.5",           "50.0", "5.0", "-21.00", "1"};
-    const Row totalReal = {"Total", "R$",   "2",   "110.00", "5.00", "-105.00",
-                           "-95.5", "50.0", "5.0", "-21.00", "1"};
-    const Row totalUs = {"Total", "US$", "4", "38.50", "41.00", "2.50", "6.5", "50.0", "3.0", "0.83", "1"};
+    const Row liveReal = {"Live tournament", "R$", "2", "110.00", "55.00", "5.00", "-105.00", "-95.5", "50.0", "5.0", "-21.00", "1"};
+    const Row totalReal = {"Total", "R$", "2", "110.00", "55.00", "5.00", "-105.00", "-95.5", "50.0", "5.0", "-21.00", "1"};
+    const Row totalUs = {"Total", "US$", "4", "38.50", "9.62", "41.00", "2.50", "6.5", "50.0", "3.0", "0.83", "1"};
     struct Case {
         Grouping grouping;
         std::vector<Row> rows;
@@ -219,40 +220,40 @@ TEST_F(ResultsTest, BreakdownGroupsPerCurrencyWithTotalsLast) {
     const Case cases[] = {
         {Grouping::Type,
          {liveReal,
-          {"Online tournament", "US$", "1", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
-          {"Sit and Go", "US$", "3", "33.00", "41.00", "8.00", "24.2", "66.7", "1.5", "5.33", "1"},
+          {"Online tournament", "US$", "1", "5.50", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
+          {"Sit and Go", "US$", "3", "33.00", "11.00", "41.00", "8.00", "24.2", "66.7", "1.5", "5.33", "1"},
           totalReal,
           totalUs},
          0},
         {Grouping::BuyIn,
-         {{"0 + 0 R$", "R$", "1", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
-          {"10 + 1 US$", "US$", "3", "33.00", "41.00", "8.00", "24.2", "66.7", "1.5", "5.33", "1"},
-          {"100 + 10 R$", "R$", "1", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
-          {"5 + 0.5 US$", "US$", "1", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
+         {{"0 + 0 R$", "R$", "1", "0.00", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
+          {"10 + 1 US$", "US$", "3", "33.00", "11.00", "41.00", "8.00", "24.2", "66.7", "1.5", "5.33", "1"},
+          {"100 + 10 R$", "R$", "1", "110.00", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
+          {"5 + 0.5 US$", "US$", "1", "5.50", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
           totalReal,
           totalUs},
          0},
         {Grouping::Month,
-         {{"2023-12", "R$", "1", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
-          {"2024-01", "R$", "1", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
-          {"2024-03", "US$", "2", "22.00", "30.00", "8.00", "36.4", "50.0", "1.5", "5.33", "1"},
-          {"2024-04", "US$", "1", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
+         {{"2023-12", "R$", "1", "110.00", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
+          {"2024-01", "R$", "1", "0.00", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
+          {"2024-03", "US$", "2", "22.00", "11.00", "30.00", "8.00", "36.4", "50.0", "1.5", "5.33", "1"},
+          {"2024-04", "US$", "1", "5.50", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
           totalReal,
           totalUs},
          1},
         {Grouping::Year,
-         {{"2023", "R$", "1", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
-          {"2024", "R$", "1", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
-          {"2024", "US$", "3", "27.50", "30.00", "2.50", "9.1", "33.3", "3.0", "0.83", "1"},
+         {{"2023", "R$", "1", "110.00", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
+          {"2024", "R$", "1", "0.00", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
+          {"2024", "US$", "3", "27.50", "9.17", "30.00", "2.50", "9.1", "33.3", "3.0", "0.83", "1"},
           totalReal,
           totalUs},
          1},
         {Grouping::Weekday,
-         {{"Monday", "R$", "1", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
-          {"Monday", "US$", "1", "11.00", "30.00", "19.00", "172.7", "100.0", "1.0", "19.00", "1"},
-          {"Wednesday", "US$", "1", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
-          {"Saturday", "US$", "1", "11.00", "0.00", "-11.00", "-100.0", "0.0", "0.5", "-22.00", "0"},
-          {"Sunday", "R$", "1", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
+         {{"Monday", "R$", "1", "0.00", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
+          {"Monday", "US$", "1", "11.00", "11.00", "30.00", "19.00", "172.7", "100.0", "1.0", "19.00", "1"},
+          {"Wednesday", "US$", "1", "5.50", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
+          {"Saturday", "US$", "1", "11.00", "11.00", "0.00", "-11.00", "-100.0", "0.0", "0.5", "-22.00", "0"},
+          {"Sunday", "R$", "1", "110.00", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
           totalReal,
           totalUs},
          1},
@@ -270,8 +271,8 @@ TEST_F(ResultsTest, ZeroCostAndZeroTimeLeaveRoiAndHourlyEmpty) {
     const Breakdown b = ComputeBreakdown(view.table, Grouping::Type);
     EXPECT_EQ(Cells(b.rows),
               (std::vector<std::vector<AnsiString>>{
-                  {"Freeroll", "US$", "1", "0.00", "5.00", "5.00", "", "100.0", "0.0", "", "1"},
-                  {"Total", "US$", "1", "0.00", "5.00", "5.00", "", "100.0", "0.0", "", "1"}}));
+                  {"Freeroll", "US$", "1", "0.00", "0.00", "5.00", "5.00", "", "100.0", "0.0", "", "1"},
+                  {"Total", "US$", "1", "0.00", "0.00", "5.00", "5.00", "", "100.0", "0.0", "", "1"}}));
     const auto blocks = ComputeConfidence(view.table);
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_FALSE(blocks[0].roi);
@@ -307,88 +308,159 @@ TEST_F(ResultsTest, SortingIsNumericForNumbersAndKeepsTotalsLast) {
 TEST_F(ResultsTest, BreakdownCopyIsTabSeparatedWithTheUsersSeparator) {
     View view({kMixed[0], kMixed[2]});
     EXPECT_EQ(BreakdownCopyText(ComputeBreakdown(view.table, Grouping::Type).rows, ','),
-              "Group\tCurrency\tGames\tBuy-ins\tGains\tNet\tROI %\tITM %\tHours\tHourly\tWins\r\n"
-              "Online tournament\tUS$\t1\t5,50\t0,00\t-5,50\t-100,0\t0,0\t1,5\t-3,67\t0\r\n"
-              "Sit and Go\tUS$\t1\t11,00\t30,00\t19,00\t172,7\t100,0\t1,0\t19,00\t1\r\n"
-              "Total\tUS$\t2\t16,50\t30,00\t13,50\t81,8\t50,0\t2,5\t5,40\t1\r\n");
+              "Group\tCurrency\tGames\tBuy-ins\tAvg buy-in\tGains\tNet\tROI %\tITM %\tHours\tHourly\tWins\r\n"
+              "Online tournament\tUS$\t1\t5,50\t5,50\t0,00\t-5,50\t-100,0\t0,0\t1,5\t-3,67\t0\r\n"
+              "Sit and Go\tUS$\t1\t11,00\t11,00\t30,00\t19,00\t172,7\t100,0\t1,0\t19,00\t1\r\n"
+              "Total\tUS$\t2\t16,50\t8,25\t30,00\t13,50\t81,8\t50,0\t2,5\t5,40\t1\r\n");
     View freeroll({{QDate(2024, 1, 1), "Freeroll", "0 + 0 US$", 0, 0, 5, 0, 3, 1}});
     EXPECT_EQ(BreakdownCopyText(ComputeBreakdown(freeroll.table, Grouping::Year).rows, '.'),
-              "Group\tCurrency\tGames\tBuy-ins\tGains\tNet\tROI %\tITM %\tHours\tHourly\tWins\r\n"
-              "2024\tUS$\t1\t0.00\t5.00\t5.00\t\t100.0\t0.0\t\t1\r\n"
-              "Total\tUS$\t1\t0.00\t5.00\t5.00\t\t100.0\t0.0\t\t1\r\n");
+              "Group\tCurrency\tGames\tBuy-ins\tAvg buy-in\tGains\tNet\tROI %\tITM %\tHours\tHourly\tWins\r\n"
+              "2024\tUS$\t1\t0.00\t0.00\t5.00\t5.00\t\t100.0\t0.0\t\t1\r\n"
+              "Total\tUS$\t1\t0.00\t0.00\t5.00\t5.00\t\t100.0\t0.0\t\t1\r\n");
+}
+
+// The entries repeated `times` times, in turn.
+std::vector<Entry> Repeated(const std::vector<Entry>& entries, int times) {
+    std::vector<Entry> all;
+    for (int i = 0; i < times; ++i)
+        all.insert(all.end(), entries.begin(), entries.end());
+    return all;
 }
 
 TEST_F(ResultsTest, ConfidenceByTheRatioEstimator) {
-    View view(kMixed);
+    // The four US$ entries ten times over, and the two R$ entries once.
+    std::vector<Entry> entries = Repeated({kMixed[0], kMixed[1], kMixed[2], kMixed[3]}, 10);
+    entries.push_back(kMixed[4]);
+    entries.push_back(kMixed[5]);
+    View view(entries);
     const auto blocks = ComputeConfidence(view.table);
     ASSERT_EQ(blocks.size(), 2u);
 
-    // US$: costs 11, 11, 5.5, 11 and prizes 30, 0, 0, 11 (the undated entry counts here).
+    // US$: costs 11, 11, 5.5, 11 and prizes 30, 0, 0, 11, ten times (the undated entries count here).
     const Confidence& us = blocks[0];
     EXPECT_EQ(us.currency, "US$");
-    EXPECT_EQ(us.n, 4);
-    EXPECT_NEAR(*us.roi, 41 / 38.5 - 1, 1e-12);
-    EXPECT_NEAR(*us.se, 0.6749303965681689, 1e-12);
-    EXPECT_NEAR(*us.roiLow, -1.2579285123385462, 1e-12);
-    EXPECT_NEAR(*us.roiHigh, 1.3877986422086758, 1e-12);
-    EXPECT_EQ(*us.needed, 700); // 699.987...
+    EXPECT_EQ(us.n, 40);
+    EXPECT_EQ(us.cashes, 20);
+    EXPECT_NEAR(*us.roi, 410 / 385.0 - 1, 1e-12);
+    EXPECT_NEAR(*us.se, 0.18719201170736752, 1e-12);
+    EXPECT_NEAR(*us.roiLow, -0.30196127801137546, 1e-12);
+    EXPECT_NEAR(*us.roiHigh, 0.43183140788150515, 1e-12);
+    EXPECT_EQ(*us.needed, 539);
     EXPECT_NEAR(us.itmShare, 0.5, 1e-12);
-    EXPECT_NEAR(us.itmLow, 0.150, 5e-4);
-    EXPECT_NEAR(us.itmHigh, 0.850, 5e-4);
 
-    // R$: R = 5/110 - 1; the residuals are -5 and 5, so SE = sqrt(2 * 50) / 110 = 10/110.
+    // R$: two tournaments are too few for an interval, but the ROI and the share in the money stand.
     const Confidence& real = blocks[1];
-    EXPECT_NEAR(*real.se, 10.0 / 110, 1e-12);
-    EXPECT_EQ(*real.needed, 7); // 2 * (1.96 * 10/110 / 0.1)^2 = 6.35
-    EXPECT_EQ(ConfidenceSentence(real, '.'),
-              "With 2 tournaments your ROI is -95.5 % \xB1 17.8 %: below breaking "
-              "even with 95 % confidence. About 7 tournaments would narrow it to "
-              "\xB1"
-              "10 points.");
+    EXPECT_NEAR(*real.roi, 5.0 / 110 - 1, 1e-12);
+    EXPECT_FALSE(real.se);
+    EXPECT_FALSE(real.needed);
 
     EXPECT_EQ(ConfidenceCopyText(blocks, ','),
               "Currency: US$\r\n"
-              "Tournaments: 4\r\n"
+              "Tournaments: 40\r\n"
               "ROI: 6,5 %\r\n"
-              "Standard error: 67,5 %\r\n"
-              "ROI 95 % interval: -125,8 % to 138,8 %\r\n"
+              "Standard error: 18,7 %\r\n"
+              "ROI 95 % interval: -30,2 % to 43,2 %\r\n"
               "In the money: 50,0 %\r\n"
-              "In the money 95 % interval: 15,0 % to 85,0 %\r\n"
+              "In the money 95 % interval: 35,2 % to 64,8 %\r\n"
               "Tournaments for \xB1"
-              "10 points: 700\r\n"
-              "Summary: With 4 tournaments your ROI is 6,5 % \xB1 132,3 % (95 %): not "
-              "yet distinguishable from breaking even. About 700 tournaments would "
+              "10 points: 539\r\n"
+              "Summary: With 40 tournaments your ROI is 6,5 % \xB1 36,7 % (95 %): not "
+              "yet distinguishable from breaking even. About 539 tournaments would "
               "narrow it to \xB1"
               "10 points.\r\n"
               "\r\n"
               "Currency: R$\r\n"
               "Tournaments: 2\r\n"
               "ROI: -95,5 %\r\n"
-              "Standard error: 9,1 %\r\n"
-              "ROI 95 % interval: -113,3 % to -77,6 %\r\n"
+              "Standard error:\r\n"
+              "ROI 95 % interval:\r\n"
               "In the money: 50,0 %\r\n"
               "In the money 95 % interval: 9,5 % to 90,5 %\r\n"
               "Tournaments for \xB1"
-              "10 points: 7\r\n"
-              "Summary: With 2 tournaments your ROI is -95,5 % \xB1 17,8 %: below "
-              "breaking even with 95 % confidence. About 7 tournaments would narrow "
-              "it to \xB1"
-              "10 points.\r\n");
+              "10 points:\r\n"
+              "Summary: With 2 tournaments (1 in the money) there is too little to say how sure this "
+              "ROI is: it takes at least 30 tournaments and 3 cashes.\r\n");
 }
 
-TEST_F(ResultsTest, SingleEntryHasNoErrorFigures) {
-    View view({kMixed[0]});
+TEST_F(ResultsTest, SmallOrLosingHistoriesClaimNoCertainty) {
+    const Entry lost = {QDate(2024, 5, 1), "MTT", "10 + 1 US$", 10, 1, 0, 60, 3, 7};
+    const Entry cashed = {QDate(2024, 5, 2), "MTT", "10 + 1 US$", 10, 1, 40, 60, 3, 1};
+    struct Case {
+        const char* name;
+        std::vector<Entry> entries;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"one tournament", {cashed},
+         "With 1 tournament (1 in the money) there is too little to say how sure this ROI is: it takes at "
+         "least 30 tournaments and 3 cashes."},
+        {"five tournaments", {cashed, lost, lost, lost, lost},
+         "With 5 tournaments (1 in the money) there is too little to say how sure this ROI is: it takes at "
+         "least 30 tournaments and 3 cashes."},
+        {"two, all lost", Repeated({lost}, 2),
+         "With 2 tournaments (0 in the money) there is too little to say how sure this ROI is: it takes at "
+         "least 30 tournaments and 3 cashes."},
+        // Every residual is zero here: the estimate alone would claim certainty.
+        {"forty, all lost", Repeated({lost}, 40),
+         "With 40 tournaments (0 in the money) there is too little to say how sure this ROI is: it takes at "
+         "least 30 tournaments and 3 cashes."},
+        {"thirty with two cashes", [&] {
+             std::vector<Entry> e = Repeated({lost}, 28);
+             e.push_back(cashed);
+             e.push_back(cashed);
+             return e;
+         }(),
+         "With 30 tournaments (2 in the money) there is too little to say how sure this ROI is: it takes at "
+         "least 30 tournaments and 3 cashes."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        View view(c.entries);
+        const auto blocks = ComputeConfidence(view.table);
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_TRUE(blocks[0].roi); // the ROI itself is still shown
+        EXPECT_FALSE(blocks[0].se);
+        EXPECT_FALSE(blocks[0].roiLow);
+        EXPECT_FALSE(blocks[0].needed);
+        EXPECT_EQ(ConfidenceSentence(blocks[0], '.'), c.sentence);
+        const auto lines = ConfidenceLines(blocks[0], '.');
+        EXPECT_NE(lines[2].second, "");
+        EXPECT_EQ(lines[3], (std::pair<AnsiString, AnsiString>{"Standard error", ""}));
+        EXPECT_EQ(lines[4].second, "");
+        EXPECT_EQ(lines[7].second, "");
+    }
+}
+
+TEST_F(ResultsTest, IntervalNeverGoesBelowALossOfEverything) {
+    // 30 tournaments of 1 US$, three of them paying 1 US$ back: ROI -90 %, ± 10.9 points.
+    std::vector<Entry> entries = Repeated({{QDate(2024, 5, 1), "Turbo", "1 + 0 US$", 1, 0, 0, 10, 3, 9}}, 27);
+    const auto cashes = Repeated({{QDate(2024, 5, 2), "Turbo", "1 + 0 US$", 1, 0, 1, 10, 3, 1}}, 3);
+    entries.insert(entries.end(), cashes.begin(), cashes.end());
+    View view(entries);
     const auto blocks = ComputeConfidence(view.table);
     ASSERT_EQ(blocks.size(), 1u);
-    EXPECT_NEAR(*blocks[0].roi, 30.0 / 11 - 1, 1e-12);
-    EXPECT_FALSE(blocks[0].se);
-    EXPECT_FALSE(blocks[0].roiLow);
-    EXPECT_FALSE(blocks[0].needed);
+    EXPECT_EQ(*blocks[0].roiLow, -1.0);
+    EXPECT_NEAR(*blocks[0].roiHigh, -0.7908111411518935, 1e-12);
     EXPECT_EQ(ConfidenceSentence(blocks[0], '.'),
-              "With 1 tournament your ROI is 172.7 %: one tournament cannot say how sure that is.");
-    const auto lines = ConfidenceLines(blocks[0], '.');
-    EXPECT_EQ(lines[3], (std::pair<AnsiString, AnsiString>{"Standard error", ""}));
-    EXPECT_EQ(lines[7].second, "");
+              "With 30 tournaments your ROI is -90.0 % (95 % interval: -100.0 % to -79.1 %): below breaking "
+              "even with 95 % confidence. About 36 tournaments would narrow it to \xB1"
+              "10 points.");
+    EXPECT_EQ(ConfidenceLines(blocks[0], '.')[4].second, "-100.0 % to -79.1 %");
+}
+
+TEST_F(ResultsTest, HugeErrorSaysMoreThanAMillionWithoutOverflow) {
+    // A tiny total cost against real prizes: the standard error is astronomical.
+    std::vector<Entry> entries = Repeated({{QDate(2024, 5, 1), "Free", "0 + 0 US$", 1e-300, 0, 0, 10, 3, 9}}, 27);
+    const auto cashes = Repeated({{QDate(2024, 5, 2), "Free", "0 + 0 US$", 1e-300, 0, 100, 10, 3, 1}}, 3);
+    entries.insert(entries.end(), cashes.begin(), cashes.end());
+    View view(entries);
+    const auto blocks = ComputeConfidence(view.table);
+    ASSERT_TRUE(blocks[0].needed);
+    const AnsiString sentence = ConfidenceSentence(blocks[0], '.');
+    EXPECT_NE(sentence.find("More than 1,000,000 tournaments would narrow it"), AnsiString::npos) << sentence;
+    EXPECT_EQ(ConfidenceLines(blocks[0], '.')[7].second, "more than 1,000,000");
+    EXPECT_TRUE(std::isinf(TournamentsNeeded(100, 1e300)));
+    EXPECT_GT(TournamentsNeeded(100, 1e10), 1e24);
 }
 
 TEST_F(ResultsTest, SentencesForEachVerdict) {
@@ -444,6 +516,44 @@ TEST_F(ResultsTest, TournamentsNeededAndWilsonInterval) {
     }
 }
 
+TEST_F(ResultsTest, DateTicksFallOnCalendarBoundaries) {
+    auto day = [](int y, int m, int d) { return int32_t(QDate(y, m, d).toJulianDay()); };
+    auto labels = [](const std::vector<DateTick>& ticks) {
+        std::vector<AnsiString> l;
+        for (const DateTick& t : ticks)
+            l.push_back(t.label);
+        return l;
+    };
+    struct Case {
+        const char* name;
+        int32_t first, last;
+        int most;
+        std::vector<AnsiString> labels;
+    };
+    const Case cases[] = {
+        {"days", day(2024, 3, 30), day(2024, 4, 2), 8, {"3/30/2024", "3/31/2024", "4/1/2024", "4/2/2024"}},
+        {"Mondays", day(2024, 3, 1), day(2024, 3, 31), 6, {"3/4/2024", "3/11/2024", "3/18/2024", "3/25/2024"}},
+        // The span the old axis labelled at 12/31/2022 and 7/2/2023.
+        {"months", day(2022, 12, 31), day(2023, 7, 2), 8,
+         {"Jan 2023", "Feb 2023", "Mar 2023", "Apr 2023", "May 2023", "Jun 2023", "Jul 2023"}},
+        {"quarters", day(2022, 12, 31), day(2023, 7, 2), 4, {"Jan 2023", "Apr 2023", "Jul 2023"}},
+        {"years", day(2016, 9, 6), day(2020, 5, 1), 6, {"2017", "2018", "2019", "2020"}},
+        {"every 2 years", day(2016, 9, 6), day(2024, 5, 1), 6, {"2018", "2020", "2022", "2024"}},
+        {"every 10 years", day(1950, 1, 1), day(2000, 1, 1), 6, {"1950", "1960", "1970", "1980", "1990", "2000"}},
+        {"a short span with room for one", day(2024, 3, 2), day(2024, 3, 20), 1, {"3/4/2024"}},
+        {"no room", day(2024, 3, 2), day(2024, 3, 20), 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<DateTick> ticks = DateTicks(c.first, c.last, c.most);
+        EXPECT_EQ(labels(ticks), c.labels);
+        for (const DateTick& t : ticks) {
+            EXPECT_GE(t.day, c.first);
+            EXPECT_LE(t.day, c.last);
+        }
+    }
+}
+
 TEST_F(ResultsTest, AllTabsAtOnceMatchEachTab) {
     View view(kMixed);
     const Results all = ComputeResults(view.table, Grouping::Month);
@@ -452,6 +562,66 @@ TEST_F(ResultsTest, AllTabsAtOnceMatchEachTab) {
     EXPECT_EQ(all.series[0].points.size(), 3u);
     EXPECT_EQ(ConfidenceCopyText(all.confidence, '.'),
               ConfidenceCopyText(ComputeConfidence(view.table), '.'));
+}
+
+// An amount that is no number counts as 0 in every figure, as in the statistics panel; the entry still
+// counts. So each tab reads as for the same entries with those amounts at 0, and shows no "nan".
+TEST_F(ResultsTest, AmountsThatAreNoNumberCountAsZeroAndTheEntriesStillCount) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<Entry> damaged = kMixed, zeroed = kMixed;
+    damaged[0].prize = nan;
+    zeroed[0].prize = 0;
+    damaged[1].value = inf;
+    damaged[1].minutes = -inf;
+    zeroed[1].value = 0;
+    zeroed[1].minutes = 0;
+    damaged[4].rake = -inf;
+    zeroed[4].rake = 0;
+    damaged.push_back({QDate(2024, 5, 1), "Sit and Go", "10 + 1 US$", nan, nan, nan, nan, 3, 2});
+    zeroed.push_back({QDate(2024, 5, 1), "Sit and Go", "10 + 1 US$", 0, 0, 0, 0, 3, 2});
+    View withDamage(damaged), withZeros(zeroed);
+
+    for (Grouping grouping : {Grouping::Type, Grouping::Month}) {
+        const Results got = ComputeResults(withDamage.table, grouping),
+                      want = ComputeResults(withZeros.table, grouping);
+        const AnsiString breakdown = BreakdownCopyText(got.breakdown.rows, '.');
+        EXPECT_EQ(breakdown, BreakdownCopyText(want.breakdown.rows, '.'));
+        const AnsiString confidence = ConfidenceCopyText(got.confidence, '.');
+        EXPECT_EQ(confidence, ConfidenceCopyText(want.confidence, '.'));
+        ASSERT_EQ(got.series.size(), want.series.size());
+        for (size_t c = 0; c < got.series.size(); ++c) {
+            const Downswing d = LargestDownswing(got.series[c].points);
+            EXPECT_EQ(DownswingText(got.series[c], d, '.'),
+                      DownswingText(want.series[c], LargestDownswing(want.series[c].points), '.'));
+            for (const SeriesPoint& p : got.series[c].points)
+                EXPECT_TRUE(std::isfinite(p.cumulative));
+        }
+        for (const AnsiString& text : {breakdown, confidence}) {
+            EXPECT_EQ(text.find("nan"), AnsiString::npos) << text;
+            EXPECT_EQ(text.find("inf"), AnsiString::npos) << text;
+            EXPECT_EQ(text.find("already narrower"), AnsiString::npos) << text;
+        }
+        const BreakdownRow& usd = got.breakdown.rows.back(); // the totals come in currency order
+        EXPECT_EQ(usd.currency, "US$");
+        EXPECT_EQ(usd.games, 5) << "every US$ entry counts, the damaged ones too";
+    }
+}
+
+// Amounts too large to add up leave the sums where they were rather than make them infinite.
+TEST_F(ResultsTest, AmountsThatWouldOverflowASumAreLeftOut) {
+    const double huge = std::numeric_limits<double>::max();
+    View view({{QDate(2024, 3, 4), "Sit and Go", "10 + 1 US$", huge, 0, huge, 60, 3, 1},
+               {QDate(2024, 3, 5), "Sit and Go", "10 + 1 US$", huge, 0, huge, 60, 3, 1}});
+    const Results all = ComputeResults(view.table, Grouping::Type);
+    for (const BreakdownRow& row : all.breakdown.rows) {
+        EXPECT_TRUE(std::isfinite(row.buyIns));
+        EXPECT_TRUE(std::isfinite(row.gains));
+        EXPECT_EQ(row.games, 2);
+    }
+    const AnsiString confidence = ConfidenceCopyText(all.confidence, '.');
+    EXPECT_EQ(confidence.find("inf"), AnsiString::npos) << confidence;
+    EXPECT_EQ(confidence.find("nan"), AnsiString::npos) << confidence;
 }
 
 } // namespace

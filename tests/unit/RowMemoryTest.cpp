@@ -89,9 +89,8 @@ TEST(RowMemory, TablesRecordsAndPoolsGoInAnyOrder) {
     }
 }
 
-// An array of rows grows from the general heap into memory mapped on its own, and from one mapping
-// into a larger one: every row keeps its texts and objects on the way.
-TEST(RowMemory, ATableKeepsItsRowsAsItsArrayGrowsPastTheSizeThatIsMappedOnItsOwn) {
+// An array of rows grows from a few rows to megabytes: every row keeps its texts and objects on the way.
+TEST(RowMemory, ATableKeepsItsRowsAsItsArrayGrows) {
     TStringGrid grid(2, 2);
     int objects[3] = {};
     const int rows[3] = {1, 40000, 199998}; // 16 bytes a row: the first array is small, the last 3 MB

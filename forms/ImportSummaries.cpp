@@ -1,0 +1,260 @@
+#include "forms/ImportSummaries.h"
+#include "forms/Adder.h"
+#include "platform/ui/Dialogs.h"
+#include "records/SummaryImport.h"
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QString LastFolder() { return QDir::homePath(); }
+
+QPushButton* Button(const char* caption, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit* NamesField(const char* name, const std::vector<std::string>& names, QWidget* parent) {
+    auto* edit = new QLineEdit(QString::fromStdString(JoinNames(names)), parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setPlaceholderText(QStringLiteral("names separated by commas"));
+    return edit;
+}
+
+std::vector<std::string> Names(const QLineEdit* edit) { return SplitNames(edit->text().toStdString()); }
+
+void AddUnique(QListWidget* list, const QString& path) {
+    const QString native = QDir::toNativeSeparators(QDir::cleanPath(path));
+    if (list->findItems(native, Qt::MatchExactly).isEmpty()) list->addItem(native);
+}
+
+std::vector<std::string> Paths(const QListWidget* list) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < list->count(); ++i) paths.push_back(QDir::fromNativeSeparators(list->item(i)->text()).toStdString());
+    return paths;
+}
+} // namespace
+
+SummarySettings& CurrentSummarySettings() {
+    static SummarySettings settings;
+    return settings;
+}
+
+// --- The files to read ---
+
+TFormImportSummaries::TFormImportSummaries(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Import tournament summaries"));
+    UseDialogFrame(*this, true);
+    auto* layout = new QVBoxLayout(this);
+    auto* intro = new QLabel(QStringLiteral("The tournament summaries of GGPoker, PokerStars and Winamax: files, "
+                                            "folders (with their subfolders) and .zip archives."),
+                             this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+
+    ListSources = new QListWidget(this);
+    ListSources->setObjectName(QStringLiteral("ListSources"));
+    ListSources->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListSources->setMinimumSize(460, 120);
+    ButtonAddFiles = Button("Add &files...", "ButtonAddFiles", this);
+    ButtonAddFolder = Button("Add f&older...", "ButtonAddFolder", this);
+    ButtonRemove = Button("&Remove", "ButtonRemove", this);
+    auto* sourceButtons = new QVBoxLayout;
+    sourceButtons->addWidget(ButtonAddFiles);
+    sourceButtons->addWidget(ButtonAddFolder);
+    sourceButtons->addWidget(ButtonRemove);
+    sourceButtons->addStretch(1);
+    auto* sources = new QHBoxLayout;
+    sources->addWidget(ListSources, 1);
+    sources->addLayout(sourceButtons);
+    layout->addLayout(sources);
+
+    const SummaryPlayers& players = CurrentSummarySettings().players;
+    auto* names = new QGroupBox(QStringLiteral("Your screen names, for files that name you only in their ranking"), this);
+    auto* form = new QFormLayout(names);
+    EditGGPoker = NamesField("EditGGPoker", players.ggpoker, names);
+    EditPokerStars = NamesField("EditPokerStars", players.pokerstars, names);
+    EditWinamax = NamesField("EditWinamax", players.winamax, names);
+    form->addRow(QStringLiteral("&GGPoker:"), EditGGPoker);
+    form->addRow(QStringLiteral("&PokerStars:"), EditPokerStars);
+    form->addRow(QStringLiteral("&Winamax:"), EditWinamax);
+    layout->addWidget(names);
+
+    CheckOneType = new QCheckBox(QStringLiteral("One &type for every entry:"), this);
+    CheckOneType->setObjectName(QStringLiteral("CheckOneType"));
+    ComboType = new TComboBox(this);
+    ComboType->setObjectName(QStringLiteral("ComboType"));
+    ComboType->SetForbidPipe(true);
+    if (FormAdder) ComboType->SetItems(FormAdder->Memo1->Lines());
+    ComboType->setEnabled(false);
+    auto* type = new QHBoxLayout;
+    type->addWidget(CheckOneType);
+    type->addWidget(ComboType, 1);
+    layout->addLayout(type);
+
+    auto* buttons = new QDialogButtonBox(this);
+    ButtonCheck = buttons->addButton(QStringLiteral("Check..."), QDialogButtonBox::AcceptRole);
+    ButtonCheck->setObjectName(QStringLiteral("ButtonCheck"));
+    ButtonCheck->setDefault(true);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { done(int(ModalResult::OK)); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(int(ModalResult::Cancel)); });
+    connect(ButtonAddFiles, &QPushButton::clicked, this, [this] { Guarded([&] { AddFilesClick(); }); });
+    connect(ButtonAddFolder, &QPushButton::clicked, this, [this] { Guarded([&] { AddFolderClick(); }); });
+    connect(ButtonRemove, &QPushButton::clicked, this, [this] {
+        qDeleteAll(ListSources->selectedItems());
+        UpdateButtons();
+    });
+    connect(ListSources, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+    connect(CheckOneType, &QCheckBox::toggled, ComboType, &QWidget::setEnabled);
+    UpdateButtons();
+}
+
+void TFormImportSummaries::UpdateButtons() {
+    ButtonCheck->setEnabled(ListSources->count() > 0);
+    ButtonRemove->setEnabled(!ListSources->selectedItems().isEmpty());
+}
+
+void TFormImportSummaries::AddSource(const QString& path) {
+    AddUnique(ListSources, path);
+    UpdateButtons();
+}
+
+std::vector<std::string> TFormImportSummaries::Sources() const { return Paths(ListSources); }
+
+SummaryPlayers TFormImportSummaries::Players() const {
+    SummaryPlayers players;
+    players.ggpoker = Names(EditGGPoker);
+    players.pokerstars = Names(EditPokerStars);
+    players.winamax = Names(EditWinamax);
+    return players;
+}
+
+AnsiString TFormImportSummaries::TypeForAll() const {
+    return CheckOneType->isChecked() ? ComboType->Text() : AnsiString();
+}
+
+void TFormImportSummaries::AddFilesClick() {
+    QFileDialog dialog(this, QStringLiteral("Add summary files"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog); // a native one cannot be shown through the modal seam
+    dialog.setNameFilters({QStringLiteral("Summaries and archives (*.txt *.zip)"), QStringLiteral("All files (*)")});
+    dialog.setDirectory(LastFolder());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (ShowModal(dialog) != ModalResult::OK) return;
+    for (const QString& file : dialog.selectedFiles()) AddSource(file);
+}
+
+void TFormImportSummaries::AddFolderClick() {
+    QFileDialog dialog(this, QStringLiteral("Add a summary folder"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(LastFolder());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (ShowModal(dialog) != ModalResult::OK) return;
+    for (const QString& folder : dialog.selectedFiles()) AddSource(folder);
+}
+
+// --- The summary ---
+
+TFormSummaryImportResult::TFormSummaryImportResult(const SummaryImport& import, QWidget* parent)
+    : QDialog(parent), import_(import) {
+    setWindowTitle(QStringLiteral("Import tournament summaries"));
+    UseDialogFrame(*this, true);
+    Text = new QLabel(this);
+    Text->setObjectName(QStringLiteral("SummaryText"));
+    Text->setWordWrap(true);
+    Text->setTextFormat(Qt::PlainText);
+    Text->setMinimumWidth(460);
+    Text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    CheckAddMatching = new QCheckBox(QStringLiteral("&Add the matching entries too"), this);
+    CheckAddMatching->setObjectName(QStringLiteral("CheckAddMatching"));
+    CheckAddMatching->setVisible(import.Entries().MatchingCount() > 0);
+    auto* buttons = new QDialogButtonBox(this);
+    ButtonImport = buttons->addButton(QStringLiteral("Import"), QDialogButtonBox::AcceptRole);
+    ButtonImport->setObjectName(QStringLiteral("ButtonImport"));
+    ButtonImport->setDefault(true);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { done(int(ModalResult::OK)); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(int(ModalResult::Cancel)); });
+    connect(CheckAddMatching, &QCheckBox::toggled, this, [this] { Update(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Text);
+    layout->addWidget(CheckAddMatching);
+    layout->addWidget(buttons);
+    Update();
+}
+
+bool TFormSummaryImportResult::IncludeMatching() const { return CheckAddMatching->isChecked(); }
+
+void TFormSummaryImportResult::Update() {
+    Text->setText(ToUnicode(import_.Summary(IncludeMatching())));
+    ButtonImport->setEnabled(import_.ToAdd(IncludeMatching()) > 0);
+}
+
+// --- Watched folders ---
+
+TFormWatchFolders::TFormWatchFolders(const std::vector<std::string>& folders, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Watch summary folders"));
+    UseDialogFrame(*this, true);
+    auto* layout = new QVBoxLayout(this);
+    auto* intro = new QLabel(QStringLiteral("While Kelvorn runs, a new or changed tournament summary in one of these "
+                                            "folders is imported by itself, and so is what arrived while it was closed."),
+                             this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    ListFolders = new QListWidget(this);
+    ListFolders->setObjectName(QStringLiteral("ListFolders"));
+    ListFolders->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListFolders->setMinimumSize(420, 120);
+    for (const std::string& folder : folders) AddUnique(ListFolders, QString::fromStdString(folder));
+    ButtonAdd = Button("&Add folder...", "ButtonAdd", this);
+    ButtonRemove = Button("&Remove", "ButtonRemove", this);
+    auto* side = new QVBoxLayout;
+    side->addWidget(ButtonAdd);
+    side->addWidget(ButtonRemove);
+    side->addStretch(1);
+    auto* row = new QHBoxLayout;
+    row->addWidget(ListFolders, 1);
+    row->addLayout(side);
+    layout->addLayout(row);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { done(int(ModalResult::OK)); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(int(ModalResult::Cancel)); });
+    connect(ButtonAdd, &QPushButton::clicked, this, [this] { Guarded([&] { AddClick(); }); });
+    connect(ButtonRemove, &QPushButton::clicked, this, [this] {
+        qDeleteAll(ListFolders->selectedItems());
+        ButtonRemove->setEnabled(false);
+    });
+    connect(ListFolders, &QListWidget::itemSelectionChanged, this,
+            [this] { ButtonRemove->setEnabled(!ListFolders->selectedItems().isEmpty()); });
+    ButtonRemove->setEnabled(false);
+}
+
+void TFormWatchFolders::AddFolder(const QString& path) { AddUnique(ListFolders, path); }
+
+std::vector<std::string> TFormWatchFolders::Folders() const { return Paths(ListFolders); }
+
+void TFormWatchFolders::AddClick() {
+    QFileDialog dialog(this, QStringLiteral("Add a summary folder"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(LastFolder());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (ShowModal(dialog) != ModalResult::OK) return;
+    for (const QString& folder : dialog.selectedFiles()) AddFolder(folder);
+}

@@ -1,0 +1,63 @@
+// The main window's import of tournament summaries: by the dialog, and from the watched folders.
+#include "forms/Backer.h"
+#include "forms/ImportSummaries.h"
+#include "forms/PokerMain.h"
+#include "forms/SummaryWatcher.h"
+#include "platform/ui/Dialogs.h"
+#include "records/EntryTable.h"
+#include "records/SummaryImport.h"
+#include <QStatusBar>
+
+void TFormRevivEvazirirMain::Importtournamentsummaries1Click() {
+    RefuseChangeWhenReadOnly();
+    TFormImportSummaries sources(this);
+    if (ShowModal(sources) != ModalResult::OK || sources.Sources().empty()) return;
+    SummarySettings& settings = CurrentSummarySettings();
+    settings.players = sources.Players(); // kept for the next import and the watched folders
+
+    SummaryImport import(Saver->StringGrid1, {settings.players, sources.TypeForAll()});
+    import.Read(sources.Sources());
+    TFormSummaryImportResult summary(import, this);
+    if (ShowModal(summary) != ModalResult::OK) return;
+    const int first = EntryCount(Saver->StringGrid1) + 1;
+    import.Commit(Saver->StringGrid1, Saver->Data, summary.IncludeMatching(), false, [this, first] {
+        ApplyFilters();
+        if (EntryCount(Saver->StringGrid1) >= first) RecordImport(first);
+    });
+}
+
+void TFormRevivEvazirirMain::Watchsummaryfolders1Click() {
+    RefuseChangeWhenReadOnly();
+    SummarySettings& settings = CurrentSummarySettings();
+    TFormWatchFolders dialog(settings.folders, this);
+    if (ShowModal(dialog) != ModalResult::OK) return;
+    settings.folders = dialog.Folders();
+    SummaryWatcher->SetFolders(settings.folders);
+}
+
+void TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::string>& paths) {
+    if (ReadOnly) return;
+    SummaryImport import(Saver->StringGrid1, {CurrentSummarySettings().players, {}});
+    for (const std::string& path : paths) {
+        try {
+            import.Read({path});
+        } catch (const EFileError&) {
+            // gone since the folder was looked at: nothing to import
+        }
+    }
+    // The matching rule guards behind the tournament numbers: a match is left out.
+    const AnsiString status = import.StatusText(false);
+    const int first = EntryCount(Saver->StringGrid1) + 1;
+    import.Commit(Saver->StringGrid1, Saver->Data, false, false, [this, first] {
+        ApplyFilters();
+        if (EntryCount(Saver->StringGrid1) >= first) RecordImport(first);
+    });
+    if (!status.empty()) ShowStatus(ToUnicode(status));
+}
+
+void TFormRevivEvazirirMain::ShowStatus(const QString& text) { statusBar()->showMessage(text); }
+
+QString TFormRevivEvazirirMain::StatusText() const {
+    const QStatusBar* bar = findChild<QStatusBar*>();
+    return bar ? bar->currentMessage() : QString();
+}

@@ -1,0 +1,219 @@
+// File > "Import tournament summaries..." and the watched summary folders: what the dialog adds and
+// keeps, what a watched folder imports by itself and when, and the grid's line while there is no entry.
+#include "../unit/SummaryFixtures.h"
+#include "FormsFixture.h"
+#include "forms/ImportSummaries.h"
+#include "forms/SummaryWatcher.h"
+#include "records/EntryTable.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <cstring>
+
+namespace {
+class SummaryFormsTest : public FormsTest {
+  protected:
+    TStringGrid& Master() { return Saver->StringGrid1; }
+    std::string Abs(const std::string& name) const { return QDir::current().absoluteFilePath(QString::fromStdString(name)).toStdString(); }
+
+    // The next showing of the sources dialog: these paths and PokerStars names, then Check.
+    void NextSources(std::vector<std::string> paths, QString starsNames = {}, AnsiString typeForAll = {}) {
+        modalSteps.push_back([this, paths, starsNames, typeForAll](QDialog& dialog) {
+            auto* d = qobject_cast<TFormImportSummaries*>(&dialog);
+            EXPECT_NE(d, nullptr);
+            if (!d) return ModalResult::Cancel;
+            for (const std::string& p : paths) d->AddSource(QString::fromStdString(Abs(p)));
+            if (!starsNames.isNull()) d->EditPokerStars->setText(starsNames);
+            if (!typeForAll.empty()) {
+                d->CheckOneType->setChecked(true);
+                d->ComboType->SetText(typeForAll);
+            }
+            return ModalResult::OK;
+        });
+    }
+    // The next showing of the summary: its text is kept, and it closes with `result`.
+    void NextSummary(std::string& text, ModalResult result) {
+        modalSteps.push_back([&text, result](QDialog& dialog) {
+            auto* label = dialog.findChild<QLabel*>(QStringLiteral("SummaryText"));
+            EXPECT_NE(label, nullptr);
+            if (!label) return ModalResult::Cancel;
+            text = label->text().toStdString();
+            return result;
+        });
+    }
+
+    std::string Line(int row) {
+        std::string line;
+        for (int c = 0; c < kColumnCount; ++c) line += Master().Cells(c, row) + "|";
+        return line;
+    }
+
+    TSummaryWatcher& Watcher() { return *FormRevivEvazirirMain->SummaryWatcher; }
+    std::string Status() { return FormRevivEvazirirMain->StatusText().toStdString(); }
+    // The watcher's clock, `ms` after the real now.
+    void ClockAhead(qint64 ms) {
+        Watcher().Now = [ms] { return QDateTime::currentMSecsSinceEpoch() + ms; };
+    }
+};
+
+TEST_F(SummaryFormsTest, TheDialogAddsEntriesByteForByteAsTheEntryDialogMakesThem) {
+    fixtures::MakeZip(Abs("june.zip"), {{"GG 1.txt", fixtures::GGPoker("90000101", 3, "$18")}});
+    Start();
+    NextSources({"june.zip"});
+    std::string summary;
+    NextSummary(summary, ModalResult::OK);
+    FormRevivEvazirirMain->Importtournamentsummaries1->trigger();
+    EXPECT_EQ(summary, "1 entry to add. 1 from GGPoker.");
+    ASSERT_EQ(Master().RowCount(), 3);
+    EXPECT_EQ(FormRevivEvazirirMain->ViewTable.RowCount(), 3);
+    EXPECT_TRUE(FileExists("dados.kvr"));
+
+    // The same values through the entry dialog.
+    Fields f;
+    f.type = "Night Owl Turbo";
+    f.buyIn = "5";
+    f.rake = "0.5";
+    f.currency = "US$";
+    f.entrants = "24";
+    f.itm = "3";
+    f.date = QDate(2025, 6, 1);
+    f.placed = "3";
+    f.prize = "18";
+    f.time = "0";
+    f.remark = "GGPoker #90000101";
+    modalSteps.push_back([f](QDialog& dialog) {
+        PutFields(static_cast<TFormAddGame&>(dialog), f);
+        return ModalResult::OK;
+    });
+    FormRevivEvazirirMain->Addtournament1->trigger();
+    ASSERT_EQ(Master().RowCount(), 4);
+    EXPECT_EQ(Line(1), Line(2));
+    const EntryRecord &imported = *RecordOf(Master(), 1), &typed = *RecordOf(Master(), 2);
+    EXPECT_EQ(std::memcmp(&imported.amounts, &typed.amounts, sizeof imported.amounts), 0);
+    EXPECT_EQ(imported.counts.entrants, typed.counts.entrants);
+    EXPECT_EQ(imported.counts.itmPlaces, typed.counts.itmPlaces);
+    EXPECT_EQ(imported.counts.placeFinished, typed.counts.placeFinished);
+    // The date as the dialog's picker gives it; the summary brings its time of day too.
+    EXPECT_EQ(imported.counts.packedDate, DateTimeToFileDate(TDateTime{QDate(2025, 6, 1), QTime(18, 30)}));
+}
+
+TEST_F(SummaryFormsTest, TheDialogKeepsTheNamesPerSiteAndACancelChangesNothing) {
+    WriteFile("stars.txt", fixtures::PokerStarsRanking("3300001"));
+    WriteFile("hand.txt", "Poker Hand #HD1: not a summary\n");
+    Start();
+    NextSources({"stars.txt", "hand.txt"}, QStringLiteral("Velvet Otter, Other Me"), "Online tournament");
+    std::string summary;
+    NextSummary(summary, ModalResult::Cancel);
+    FormRevivEvazirirMain->Importtournamentsummaries1->trigger();
+    EXPECT_EQ(summary, "1 entry to add. 1 from PokerStars. 1 file refused: hand.txt: not a tournament summary.");
+    EXPECT_EQ(Master().RowCount(), 2);
+    EXPECT_FALSE(FileExists("dados.kvr"));
+
+    // The names come back in the next showing; "Import" adds the refused file's neighbours.
+    modalSteps.push_back([](QDialog& dialog) {
+        auto* d = qobject_cast<TFormImportSummaries*>(&dialog);
+        EXPECT_EQ(d->EditPokerStars->text(), QStringLiteral("Velvet Otter, Other Me"));
+        d->AddSource(QDir::current().absoluteFilePath(QStringLiteral("stars.txt")));
+        return ModalResult::OK;
+    });
+    NextSummary(summary, ModalResult::OK);
+    FormRevivEvazirirMain->Importtournamentsummaries1->trigger();
+    ASSERT_EQ(Master().RowCount(), 3);
+    EXPECT_EQ(Master().Cells(ColPlaced, 1), "2");
+    EXPECT_EQ(Master().Cells(ColType, 1), "No Limit Hold'em");
+
+    ASSERT_TRUE(FormRevivEvazirirMain->close()); // the close writes the settings
+    const std::string ini = ReadFile("options.ini");
+    EXPECT_NE(ini.find("[SummaryPlayers]"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("pokerstars=Velvet Otter, Other Me"), std::string::npos) << ini;
+}
+
+TEST_F(SummaryFormsTest, AWatchedFolderImportsAFileOnceItHasStayedTheSameForTwoSeconds) {
+    QDir().mkpath(QStringLiteral("watched/sub"));
+    Start();
+    ClockAhead(0);
+    modalSteps.push_back([this](QDialog& dialog) {
+        static_cast<TFormWatchFolders&>(dialog).AddFolder(QString::fromStdString(Abs("watched")));
+        return ModalResult::OK;
+    });
+    FormRevivEvazirirMain->Watchsummaryfolders1->trigger();
+    EXPECT_EQ(CurrentSummarySettings().folders, std::vector<std::string>{Abs("watched")});
+
+    // Half of a file, then the rest: nothing is read until it has stayed the same for two seconds.
+    const std::string whole = fixtures::GGPoker("90000101", 3, "$18");
+    WriteFile("watched/sub/GG.txt", whole.substr(0, 60));
+    Watcher().Scan();
+    ClockAhead(1500);
+    Watcher().Tick();
+    ClockAhead(0);
+    WriteFile("watched/sub/GG.txt", whole);
+    Watcher().Tick(); // seen to change
+    ClockAhead(1700);
+    Watcher().Tick();
+    EXPECT_EQ(Master().RowCount(), 2);
+    ClockAhead(2100);
+    Watcher().Tick();
+    ASSERT_EQ(Master().RowCount(), 3);
+    EXPECT_EQ(FormRevivEvazirirMain->ViewTable.RowCount(), 3);
+    EXPECT_EQ(Status(), "Imported 1 tournament from GGPoker");
+    EXPECT_EQ(Watcher().Waiting(), 0);
+
+    // A refused file is named, and not read again until it changes.
+    WriteFile("watched/notes.txt", "shopping list\n");
+    Watcher().Scan();
+    ClockAhead(6000);
+    Watcher().Tick();
+    EXPECT_EQ(Status(), "Not imported: notes.txt: not a tournament summary");
+    FormRevivEvazirirMain->ShowStatus(QString());
+    Watcher().Scan();
+    Watcher().Tick();
+    EXPECT_EQ(Status(), "");
+    WriteFile("watched/notes.txt", fixtures::GGPoker("90000102", 5, "$0"));
+    Watcher().Scan();
+    ClockAhead(9000);
+    Watcher().Tick();
+    EXPECT_EQ(Status(), "Imported 1 tournament from GGPoker");
+    EXPECT_EQ(Master().RowCount(), 4);
+}
+
+TEST_F(SummaryFormsTest, WhatArrivedWhileClosedIsImportedAtTheStartAndTheListIsKept) {
+    QDir().mkpath(QStringLiteral("watched"));
+    WriteFile("watched/GG 1.txt", fixtures::GGPoker("90000101", 3, "$18"));
+    WriteFile("watched/GG 2.txt", fixtures::GGPoker("90000102", 9, "$0"));
+    for (const char* name : {"watched/GG 1.txt", "watched/GG 2.txt"}) {
+        QFile file(QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    WriteFile("options.ini", "[SummaryFolders]\r\ncount=1\r\nfolder1=" + Abs("watched") + "\r\n");
+    Start();
+    EXPECT_EQ(Master().RowCount(), 2);
+    QTRY_COMPARE(Master().RowCount(), 4);
+    EXPECT_EQ(Status(), "Imported 2 tournaments from GGPoker");
+
+    ASSERT_TRUE(FormRevivEvazirirMain->close());
+    EXPECT_NE(ReadFile("options.ini").find("folder1=" + Abs("watched")), std::string::npos);
+}
+
+TEST_F(SummaryFormsTest, TheGridSaysWhereToBeginWhileThereIsNoEntry) {
+    Start();
+    TGridView* grid = FormRevivEvazirirMain->StringGrid1;
+    EXPECT_TRUE(grid->ShowsEmptyText());
+    EXPECT_EQ(grid->EmptyText(), kNoTournamentsText);
+    modalSteps.push_back([](QDialog& dialog) {
+        PutFields(static_cast<TFormAddGame&>(dialog), Fields{});
+        return ModalResult::OK;
+    });
+    FormRevivEvazirirMain->Addtournament1->trigger();
+    EXPECT_FALSE(grid->ShowsEmptyText());
+    // Filters that hide every entry leave the line away: there are tournaments.
+    FormRevivEvazirirMain->ComboTourneyType->SetText("Nothing like it");
+    FormRevivEvazirirMain->CheckTourneyTypeFilter->SetChecked(true);
+    EXPECT_EQ(FormRevivEvazirirMain->ViewTable.RowCount(), 2);
+    EXPECT_FALSE(grid->ShowsEmptyText());
+}
+} // namespace

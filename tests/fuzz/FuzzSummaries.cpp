@@ -1,0 +1,37 @@
+// Any bytes given to the tournament summary readers: they refuse or read, never crash, and every
+// finished tournament they read is an entry that checks and builds, its remark led by site and number.
+#include "FuzzCommon.h"
+#include "records/Summaries.h"
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // A comma as the decimal separator: the amounts must follow the user's separator.
+    SetUserLocale(UserLocale{',', QStringLiteral("dd.MM.yyyy")});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    SummaryPlayers players;
+    players.pokerstars = {"RiverQuill", "Hero"};
+    auto result = ReadSummary(bytes, players);
+    if (auto* refusal = std::get_if<SummaryRefusal>(&result)) {
+        if (refusal->reason.empty()) std::abort();
+        return 0;
+    }
+    const TournamentSummary& s = std::get<TournamentSummary>(result);
+    if (s.number.empty() || s.number.find_first_not_of("0123456789") != std::string::npos) std::abort();
+    if (s.outcome != TournamentSummary::Outcome::Finished) return 0;
+    const std::string lead = std::string(SiteName(s.site)) + " #" + s.number;
+    if (s.remark.compare(0, lead.size(), lead) != 0) std::abort();
+    if (s.remark.size() > lead.size() && s.remark.compare(lead.size(), 2, "; ") != 0) std::abort();
+    const EntryInput input = SummaryEntryInput(s);
+    if (CheckEntryInput(input)) std::abort();
+    try {
+        BuildEntry(input);
+    } catch (...) {
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,260 @@
+// Gathering summary files from folders and archives, and the import that never takes a tournament twice.
+#include "SummaryFixtures.h"
+#include "platform/core/Locale.h"
+#include "records/DataFiles.h"
+#include "records/SummaryImport.h"
+#include "records/SummarySettings.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+using fixtures::MakeZip;
+
+class SummaryImportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved = CurrentLocale();
+        SetUserLocale({'.', QStringLiteral("M/d/yyyy")});
+        WriteTitles(master);
+    }
+    void TearDown() override {
+        ReleaseEntries(master);
+        SetUserLocale(saved);
+    }
+
+    std::string Path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+    void Write(const std::string& name, const std::string& bytes) {
+        QDir().mkpath(QFileInfo(QString::fromStdString(Path(name))).path());
+        QFile f(QString::fromStdString(Path(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), qint64(bytes.size()));
+    }
+
+    struct Gathered {
+        std::vector<std::string> files;   // sources, relative to the test's folder
+        std::vector<std::string> refused; // "source: reason"
+    };
+    Gathered Gather(const std::vector<std::string>& names, const SummaryFileLimits& limits = {}) {
+        Gathered g;
+        std::vector<std::string> paths;
+        for (const std::string& n : names) paths.push_back(Path(n));
+        const std::string prefix = dir.path().toStdString() + "/";
+        auto relative = [&](const std::string& s) { return s.starts_with(prefix) ? s.substr(prefix.size()) : s; };
+        GatherSummaryFiles(
+            paths, [&](const std::string& source, std::string_view) { g.files.push_back(relative(source)); },
+            [&](const std::string& source, const AnsiString& reason) {
+                g.refused.push_back(relative(source) + ": " + reason);
+            },
+            limits);
+        return g;
+    }
+
+    // Imports the paths and saves, as the command does; returns how many were added.
+    int ImportAll(const std::vector<std::string>& names, SummaryImportOptions options = {}) {
+        SummaryImport import(master, std::move(options));
+        std::vector<std::string> paths;
+        for (const std::string& n : names) paths.push_back(Path(n));
+        import.Read(paths);
+        lastSummary = import.Summary(false);
+        DataFiles files(dir.path().toStdString());
+        return import.Commit(master, files, false, true);
+    }
+
+    QTemporaryDir dir;
+    UserLocale saved;
+    TStringGrid master{kColumnCount, 2};
+    AnsiString lastSummary;
+};
+
+TEST_F(SummaryImportTest, GathersFoldersWithTheirSubfoldersAndArchivesNamingEachMember) {
+    Write("in/b.txt", "b");
+    Write("in/a.TXT", "a");
+    Write("in/notes.pdf", "not read");
+    Write("in/.hidden.txt", "not read");
+    Write("in/deeper/c.txt", "c");
+    MakeZip(Path("in/day.zip"), {{"GG1.txt", "1"}, {"sub/GG2.txt", "2"}, {"readme.md", "no"},
+                                 {"__MACOSX/._GG1.txt", "no"}});
+    Write("single.log", "named on its own: read whatever its name");
+
+    const Gathered g = Gather({"in", "single.log"});
+    EXPECT_EQ(g.files, (std::vector<std::string>{"in/a.TXT", "in/b.txt", "in/day.zip: GG1.txt",
+                                                 "in/day.zip: sub/GG2.txt", "in/deeper/c.txt", "single.log"}));
+    EXPECT_TRUE(g.refused.empty());
+    EXPECT_THROW(Gather({"missing"}), EFileError);
+}
+
+TEST_F(SummaryImportTest, RefusesWholeArchivesThatAreUnsafeDamagedOrTooLarge) {
+    MakeZip(Path("up.zip"), {{"ok.txt", "1"}, {"../evil.txt", "2"}});
+    MakeZip(Path("abs.zip"), {{"/etc/evil.txt", "2"}});
+    MakeZip(Path("win.zip"), {{"C:\\evil.txt", "2"}});
+    MakeZip(Path("bomb.zip"), {{"zeros.txt", std::string(1 << 20, '0')}}); // far more than 100 times its size
+    MakeZip(Path("good.zip"), {{"a.txt", fixtures::GGPoker("1", 3, "$18")}});
+    QFile good(QString::fromStdString(Path("good.zip")));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    Write("cut.zip", bytes.left(bytes.size() - 10).toStdString());
+    Write("noise.zip", "this is no archive at all");
+
+    const Gathered g = Gather({"up.zip", "abs.zip", "win.zip", "bomb.zip", "cut.zip", "noise.zip"});
+    EXPECT_TRUE(g.files.empty()) << g.files[0];
+    ASSERT_EQ(g.refused.size(), 6u);
+    EXPECT_EQ(g.refused[0], "up.zip: the archive holds the name \"../evil.txt\", which points outside its folder");
+    EXPECT_EQ(g.refused[1], "abs.zip: the archive holds the name \"/etc/evil.txt\", which points outside its folder");
+    EXPECT_EQ(g.refused[2], "win.zip: the archive holds the name \"C:\\evil.txt\", which points outside its folder");
+    EXPECT_EQ(g.refused[3], "bomb.zip: the archive expands to more than 100 times its size");
+    EXPECT_TRUE(g.refused[4].starts_with("cut.zip: a damaged zip archive")) << g.refused[4];
+    EXPECT_TRUE(g.refused[5].starts_with("noise.zip: a damaged zip archive")) << g.refused[5];
+
+    SummaryFileLimits small;
+    small.archiveBytes = 1000;
+    MakeZip(Path("big.zip"), {{"a.txt", std::string(600, 'a')}, {"b.txt", std::string(600, 'b')}});
+    EXPECT_EQ(Gather({"big.zip"}, small).refused,
+              std::vector<std::string>{"big.zip: the archive expands to more than 1000 bytes"});
+}
+
+TEST_F(SummaryImportTest, RefusesAFileOverOneGigabyteByItsSizeUnread) {
+    Write("huge.txt", "");
+    ASSERT_EQ(truncate(Path("huge.txt").c_str(), (off_t(1) << 30) + 1), 0); // sparse: costs no disk
+    const Gathered g = Gather({"huge.txt"});
+    EXPECT_TRUE(g.files.empty());
+    EXPECT_EQ(g.refused, std::vector<std::string>{"huge.txt: larger than 1 GB"});
+}
+
+TEST_F(SummaryImportTest, NeverImportsATournamentTwice) {
+    // Overlapping downloads: the same tournament in the archive and beside it; one still running.
+    MakeZip(Path("june.zip"), {{"GG 1.txt", fixtures::GGPoker("90000101", 3, "$18")},
+                               {"GG 2.txt", fixtures::GGPoker("90000102", 9, "$0", "\r\n")},
+                               {"GG 3.txt", fixtures::GGPokerDay2("90000103")}});
+    Write("GG 1 again.txt", fixtures::GGPoker("90000101", 3, "$18"));
+    EXPECT_EQ(ImportAll({"june.zip", "GG 1 again.txt"}), 2);
+    EXPECT_EQ(lastSummary, "2 entries to add. 2 from GGPoker. 1 tournament skipped: found twice in these files. "
+                           "1 tournament skipped: not finished yet.");
+    ASSERT_EQ(master.RowCount(), 4);
+    EXPECT_EQ(master.Cells(ColRemarks, 1), "GGPoker #90000101");
+
+    // The same archive again adds nothing; a tournament whose number only begins the same is new.
+    MakeZip(Path("more.zip"), {{"GG 4.txt", fixtures::GGPoker("9000010", 5, "$0")}});
+    EXPECT_EQ(ImportAll({"june.zip", "more.zip"}), 1);
+    EXPECT_EQ(lastSummary, "1 entry to add. 1 from GGPoker. 2 tournaments skipped: already here. "
+                           "1 tournament skipped: not finished yet.");
+    EXPECT_EQ(ImportAll({"june.zip", "more.zip"}), 0);
+    EXPECT_EQ(master.RowCount(), 5);
+}
+
+TEST_F(SummaryImportTest, SkipsAnEntryWithTheSameDateTypeBuyInPlaceAndPrizeTypedByHand) {
+    EntryInput typed{"Night Owl Turbo", "5", "0.5", "US$", "24", "3", "3", "18", "0", "typed by hand",
+                     {QDate(2025, 6, 1), QTime(18, 30)}};
+    const BuiltEntry built = BuildEntry(typed);
+    auto record = std::make_unique<EntryRecord>();
+    record->amounts = built.amounts;
+    record->counts = built.counts;
+    AppendMasterRow(master, built.texts, std::move(record));
+    Write("GG.txt", fixtures::GGPoker("90000101", 3, "$18"));
+    EXPECT_EQ(ImportAll({"GG.txt"}), 0);
+    EXPECT_EQ(lastSummary, "No entries to add. 1 tournament matches an entry already here (same date, type, "
+                           "buy-in, place and prize) and will be skipped.");
+}
+
+TEST_F(SummaryImportTest, RefusesFilesThatAreNoSummariesAndImportsNothingForTheCommand) {
+    Write("a/GG.txt", fixtures::GGPoker("90000101", 3, "$18"));
+    Write("a/hand.txt", "Poker Hand #HD1: Hold'em No Limit ($0.01/$0.02) - 2025/06/01 18:30:00\n");
+    Write("a/empty.txt", "");
+    EXPECT_EQ(ImportAll({"a"}), 0);
+    EXPECT_EQ(master.RowCount(), 2);
+    EXPECT_EQ(lastSummary.substr(0, 58), "1 entry to add. 1 from GGPoker. 2 files refused: empty.txt");
+    EXPECT_NE(lastSummary.find("hand.txt: not a tournament summary"), std::string::npos) << lastSummary;
+}
+
+TEST_F(SummaryImportTest, FindsThePlayerByTheScreenNamesAndGivesOneTypeForAll) {
+    Write("stars.txt", fixtures::PokerStarsRanking("3300001"));
+    Write("wina.txt", fixtures::Winamax("4400001"));
+    SummaryImportOptions options;
+    options.players.pokerstars = {"velvet otter"};
+    options.type = "Online tournament";
+    EXPECT_EQ(ImportAll({"stars.txt", "wina.txt"}, options), 2);
+    EXPECT_EQ(lastSummary, "2 entries to add. 1 from PokerStars, 1 from Winamax.");
+    ASSERT_EQ(master.RowCount(), 4);
+    EXPECT_EQ(master.Cells(ColType, 1), "Online tournament");
+    EXPECT_EQ(master.Cells(ColType, 2), "Online tournament");
+    EXPECT_EQ(master.Cells(ColPlaced, 1), "2");
+    EXPECT_EQ(master.Cells(ColRemarks, 2).substr(0, 16), "Winamax #4400001");
+}
+
+#ifdef KELVORN_SUMMARY_FIXTURES
+// Every fixture of the readers' tests in one archive, as a site's download would hand them out.
+TEST_F(SummaryImportTest, ASecondImportOfTheSameArchiveAddsNothing) {
+    std::vector<std::pair<std::string, std::string>> members;
+    for (const char* site : {"ggpoker", "pokerstars", "winamax"}) {
+        const QDir folder(QStringLiteral(KELVORN_SUMMARY_FIXTURES "/") + QLatin1String(site));
+        for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+            QFile f(folder.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            members.emplace_back(std::string(site) + "/" + name.toStdString(), f.readAll().toStdString());
+        }
+    }
+    ASSERT_GT(members.size(), 20u);
+    MakeZip(Path("all.zip"), members);
+    SummaryImportOptions options;
+    options.players.pokerstars = {"RiverQuill"};
+
+    SummaryImport first(master, options);
+    first.Read({Path("all.zip")});
+    EXPECT_TRUE(first.Refused().empty()) << first.Summary(false);
+    const int added = first.ToAdd(false);
+    EXPECT_GT(added, 10);
+    EXPECT_GT(first.NotFinished(), 0);
+    EXPECT_GT(first.NotMoney(), 0);
+    for (SummarySite site : {SummarySite::GGPoker, SummarySite::PokerStars, SummarySite::Winamax})
+        EXPECT_GT(first.ToAdd(site, false), 0) << SiteName(site);
+    DataFiles files(dir.path().toStdString());
+    EXPECT_EQ(first.Commit(master, files, false, true), added);
+
+    SummaryImport second(master, options);
+    second.Read({Path("all.zip")});
+    EXPECT_EQ(second.ToAdd(true), 0);
+    EXPECT_EQ(second.AlreadyHere(), added);
+    EXPECT_EQ(second.NotFinished(), first.NotFinished());
+    EXPECT_EQ(second.Commit(master, files, true, true), 0);
+    EXPECT_EQ(EntryCount(master), added);
+}
+#endif
+
+TEST(SummaryKeyOfRemark, TakesTheSiteAndTheWholeNumberAtTheStartOnly) {
+    EXPECT_EQ(SummaryKeyOfRemark("GGPoker #206881959; 2 entries"), "GGPoker #206881959");
+    EXPECT_EQ(SummaryKeyOfRemark("PokerStars #1646040883"), "PokerStars #1646040883");
+    EXPECT_EQ(SummaryKeyOfRemark("Winamax #"), "");
+    EXPECT_EQ(SummaryKeyOfRemark("played GGPoker #206881959"), "");
+    EXPECT_EQ(SummaryKeyOfRemark("GGPoker 206881959"), "");
+}
+
+TEST(SummarySettingsTest, KeepsNamesPerSiteAndTheFolderListInSectionsOfTheirOwn) {
+    QTemporaryDir dir;
+    const std::string file = dir.filePath(QStringLiteral("options.ini")).toStdString();
+    {
+        TIniFile ini(file);
+        ini.WriteString("Filters", "type_filter", "1");
+        SummarySettings s;
+        s.players.pokerstars = {"Velvet Otter", "Second Name"};
+        s.folders = {"/home/p/GG", "/home/p/Stars", "/home/p/Old"};
+        WriteSummarySettings(ini, s);
+        ini.UpdateFile();
+    }
+    {
+        TIniFile ini(file);
+        SummarySettings s = ReadSummarySettings(ini);
+        EXPECT_EQ(s.players.pokerstars, (std::vector<std::string>{"Velvet Otter", "Second Name"}));
+        EXPECT_TRUE(s.players.ggpoker.empty());
+        EXPECT_EQ(s.folders.size(), 3u);
+        s.folders.pop_back(); // a shorter list leaves no folder of the longer one behind
+        WriteSummarySettings(ini, s);
+        ini.UpdateFile();
+    }
+    TIniFile ini(file);
+    EXPECT_EQ(ReadSummarySettings(ini).folders, (std::vector<std::string>{"/home/p/GG", "/home/p/Stars"}));
+    EXPECT_EQ(ini.ReadString("Filters", "type_filter", ""), "1");
+    EXPECT_EQ(ini.ReadString("SummaryPlayers", "pokerstars", ""), "Velvet Otter, Second Name");
+}
+} // namespace
