@@ -142,7 +142,11 @@ std::vector<CumulativeSeries> SeriesOf(const TStringGrid& view, const CurrencyIn
         s.points.push_back({r, lastDay, std::isfinite(net) ? net : 0.0}); // the net for now, summed below
     }
     for (CumulativeSeries& s : all) {
-        auto byDay = [](const SeriesPoint& a, const SeriesPoint& b) { return a.day < b.day; };
+        // One day's entries in file order, however the view is sorted.
+        auto byDay = [&view](const SeriesPoint& a, const SeriesPoint& b) {
+            if (a.day != b.day) return a.day < b.day;
+            return RecordOf(view, a.row)->masterRow < RecordOf(view, b.row)->masterRow;
+        };
         // A history is mostly kept in date order already.
         if (!std::is_sorted(s.points.begin(), s.points.end(), byDay))
             std::stable_sort(s.points.begin(), s.points.end(), byDay);

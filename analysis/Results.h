@@ -29,7 +29,7 @@ struct SeriesPoint {
 
 struct CumulativeSeries {
     AnsiString currency;
-    std::vector<SeriesPoint> points; // in date order; the same date keeps the view's order
+    std::vector<SeriesPoint> points; // in date order; the same date in file order
     int64_t undated = 0;             // entries of the currency whose date is no valid date, left out
 };
 

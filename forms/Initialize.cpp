@@ -24,6 +24,7 @@ void InitializeOnce(TFormRevivEvazirirMain* mainForm) {
     if (mainForm->ReadOnly) Saver->Data.SetReadOnly();
     const AnsiString notice = Saver->Data.LoadData(Saver->StringGrid1);
     mainForm->ApplyFilters();
+    mainForm->ShowListEnd();
     initialized = true;
 
     if (!notice.empty()) {

@@ -26,7 +26,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QAbstractSpinBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -151,8 +154,10 @@ void TFormRevivEvazirirMain::BuildGrid() {
     Columns = new TColumnSizer(*StringGrid1, {{ColType, 1}, {ColRemarks, 2}});
     connect(StringGrid1, &TGridView::ContextPopup, this,
             [this](QPoint pos, bool fromKeyboard) { OpenContextMenu(pos, fromKeyboard); });
-    // The entry that Ctrl+M and Del act on moves or leaves the view when it is rebuilt.
-    connect(this, &TFormRevivEvazirirMain::ViewRebuilt, this, [this] { MarkContextRow(); });
+    StringGrid1->SetSortableTitles();
+    connect(StringGrid1, &TGridView::SortClicked, this,
+            [this](int column, bool descending) { Guarded([&] { StringGrid1TitleClick(column, descending); }); });
+    connect(StringGrid1, &TGridView::RowActivated, this, [this](int row) { Guarded([&] { ModifyEntryRow(row); }); });
 }
 
 void TFormRevivEvazirirMain::BuildFilters() {
@@ -315,6 +320,19 @@ void TFormRevivEvazirirMain::BuildMenus() {
     Copyalldata1 = Edit1->addAction(QStringLiteral("Copy all data"));
     Copyalldata1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+C")));
     Copyalldataandremarks1 = Edit1->addAction(QStringLiteral("Copy all data with remarks"));
+    N3 = Edit1->addSeparator();
+    Undo1 = Edit1->addAction(QStringLiteral("&Undo"));
+    Undo1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    Redo1 = Edit1->addAction(QStringLiteral("&Redo"));
+    Redo1->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+    N4 = Edit1->addSeparator();
+    Modifytournament1 = Edit1->addAction(QStringLiteral("&Modify tournament..."));
+    Modifytournament1->setShortcut(QKeySequence(QStringLiteral("Ctrl+M")));
+    Deletetournaments1 = Edit1->addAction(QStringLiteral("&Delete tournaments..."));
+    Deletetournaments1->setShortcut(QKeySequence(Qt::Key_Delete));
+    // Their keys act in the grid only (see ShortcutAction): Del in a field deletes a character.
+    for (QAction* a : {Modifytournament1, Deletetournaments1, Undo1, Redo1}) a->setShortcutContext(Qt::WidgetShortcut);
+    UpdateUndoItems();
     View1 = MainMenu1->addMenu(QStringLiteral("&View"));
     Results1 = View1->addAction(QStringLiteral("&Results..."));
     Results1->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
@@ -351,6 +369,10 @@ void TFormRevivEvazirirMain::BuildMenus() {
     bind(Results1, &TFormRevivEvazirirMain::Results1Click);
     bind(Modify1, &TFormRevivEvazirirMain::Modify1Click);
     bind(Delete1, &TFormRevivEvazirirMain::Delete1Click);
+    bind(Modifytournament1, &TFormRevivEvazirirMain::Modifytournament1Click);
+    bind(Undo1, &TFormRevivEvazirirMain::Undo1Click);
+    bind(Redo1, &TFormRevivEvazirirMain::Redo1Click);
+    bind(Deletetournaments1, &TFormRevivEvazirirMain::Deletetournaments1Click);
 }
 
 // --- Filters ---
@@ -374,6 +396,7 @@ FilterValues TFormRevivEvazirirMain::CurrentFilters() const {
 
 void TFormRevivEvazirirMain::ApplyFilters() {
     ::ApplyFilters(Saver->StringGrid1, ViewTable, CurrentFilters());
+    if (ListOrder.Sorted()) SortView(ViewTable, ListOrder);
     // Where to begin, while there is no entry at all (not while the filters hide them all).
     StringGrid1->SetEmptyText(Saver->StringGrid1.RowCount() > 2 ? QString() : kNoTournamentsText);
     if (Saver->StringGrid1.Revision() != countedRevision_) {
@@ -548,7 +571,8 @@ void TFormRevivEvazirirMain::SetReadOnly() {
     ReadOnly = true;
     setWindowTitle(windowTitle() + kReadOnlyTitle);
     // Watching summary folders imports too: nothing of it runs on a folder that cannot change.
-    for (QAction* a : {Addtournament1, Importfromcsv1, Importtournamentsummaries1, Watchsummaryfolders1, Modify1, Delete1})
+    for (QAction* a : {Addtournament1, Importfromcsv1, Importtournamentsummaries1, Watchsummaryfolders1, Modify1, Delete1,
+                       Modifytournament1, Deletetournaments1})
         a->setEnabled(false);
 }
 
@@ -625,13 +649,9 @@ void TFormRevivEvazirirMain::StringGrid1ContextPopup(const QPoint& mousePos, boo
     PopupRow = (mousePos == QPoint(-1, -1)) ? StringGrid1->CurrentGridRow() : StringGrid1->GridRowAt(mousePos);
     const bool dataRow = PopupRow >= 1 && PopupRow <= ViewTable.RowCount() - 2;
     popupRecord_ = dataRow ? RecordOf(ViewTable, PopupRow) : nullptr;
-    MarkContextRow();
     Modify1->setEnabled(dataRow && !ReadOnly);
     Delete1->setEnabled(dataRow && !ReadOnly);
 }
-
-// The grid shows which entry Ctrl+M and Del act on: it need not be the highlighted one.
-void TFormRevivEvazirirMain::MarkContextRow() { StringGrid1->SetMarkedRow(PopupEntryRow()); }
 
 int TFormRevivEvazirirMain::PopupEntryRow() const {
     if (!popupRecord_) return 0;
@@ -660,13 +680,20 @@ bool TFormRevivEvazirirMain::eventFilter(QObject* watched, QEvent* e) {
 }
 
 QAction* TFormRevivEvazirirMain::ShortcutAction(const QKeySequence& key, QWidget* focus) const {
-    // The context menu's items act while the grid has the focus, and are consulted first.
+    // Ctrl+M and Del act on the selected rows while the grid has the focus; elsewhere the keys are the
+    // field's own.
     const bool inGrid = focus == StringGrid1 || StringGrid1->isAncestorOf(focus);
     if (inGrid)
-        for (QAction* a : {Modify1, Delete1})
+        for (QAction* a : {Modifytournament1, Deletetournaments1})
             if (a->shortcut() == key) return a;
     for (QAction* a : {Addtournament1, Copystatistics1, Copyalldata1, Results1, About1})
         if (a->shortcut() == key) return a;
+    // A field that takes text keeps Ctrl+Z for its own typing.
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus) ||
+        qobject_cast<QPlainTextEdit*>(focus))
+        return nullptr;
+    for (QAction* a : {Undo1, Redo1})
+        if (a->shortcuts().contains(key)) return a;
     return nullptr;
 }
 

@@ -3,11 +3,13 @@
 #include "analysis/Filters.h"
 #include "analysis/Reports.h"
 #include "analysis/Statistics.h"
+#include "analysis/ViewOrder.h"
 #include "analysis/UsedTexts.h"
 #include "platform/core/StringGrid.h"
 #include "platform/ui/ColumnSizer.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/GridView.h"
+#include "records/EntryHistory.h"
 #include <QDate>
 #include <QMainWindow>
 #include <array>
@@ -85,6 +87,9 @@ class TFormRevivEvazirirMain : public QMainWindow {
     TLabel* LabelMixedCurrencies;
     QMenu* PopupMenu1;
     QAction *Modify1, *Delete1;
+    // Edit's commands on the selected rows, below the copy commands.
+    QAction *N3, *Modifytournament1, *Deletetournaments1;
+    QAction *Undo1, *Redo1, *N4; // between the copy commands and Modify
 
     // The folder of the data files (absolute); the title names it unless it is the default one.
     QString DataFolder;
@@ -94,8 +99,23 @@ class TFormRevivEvazirirMain : public QMainWindow {
     bool ReadOnly = false;
     void SetReadOnly();
 
+    // Every change of the entries since the start, for Undo and Redo.
+    EntryHistory History;
+    // Keeps a change that was just made, and names it in the Edit menu.
+    void RecordChange(AnsiString what, std::vector<int> before, std::unique_ptr<TStringGrid> removed,
+                      std::vector<int> after);
+    // Keeps an import that put the entries from master row `firstRow` on in.
+    void RecordImport(int firstRow);
+
     bool IncludeRemarks = false;
     int PopupRow = 0;
+
+    // The order of the view: file order, or by the column whose title was clicked.
+    ViewOrder ListOrder;
+    void SetListOrder(const ViewOrder& order); // re-sorts the view and shows the arrow
+    void StringGrid1TitleClick(int column, bool descending);
+    // The newest entries are at the end of the list: it opens there, with the last one current.
+    void ShowListEnd();
 
     // The filters as the controls show them now.
     FilterValues CurrentFilters() const;
@@ -131,6 +151,10 @@ class TFormRevivEvazirirMain : public QMainWindow {
     void Watchsummaryfolders1Click();
     void Modify1Click();
     void Delete1Click();
+    void Undo1Click();
+    void Redo1Click();
+    void Modifytournament1Click(); // the current row
+    void Deletetournaments1Click(); // the selected rows
     void Exit1Click();
     void Copystatistics1Click();
     void Copyalldata1Click();
@@ -176,8 +200,12 @@ class TFormRevivEvazirirMain : public QMainWindow {
     void ShowStatistics(const Statistics& statistics);
     ReportInput ShownStatistics() const;
     void OpenContextMenu(const QPoint& posInView, bool fromKeyboard);
-    void MarkContextRow();
+    // Opens the entry dialog on the entry of a view row; nothing on a row without one.
+    void ModifyEntryRow(int row);
+    // Deletes the entries of view rows (top to bottom) after one question, in one save.
+    void DeleteEntryRows(const std::vector<int>& rows);
     void FormClose(bool& canClose);
+    void UpdateUndoItems();
     void FormResize();
     QAction* ShortcutAction(const QKeySequence& key, QWidget* focus) const;
     void RefuseChangeWhenReadOnly() const;

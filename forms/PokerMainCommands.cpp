@@ -8,8 +8,10 @@
 #include "platform/core/Exception.h"
 #include "platform/ui/Dialogs.h"
 #include "records/Currency.h"
+#include "records/EntryHistory.h"
 #include "records/EntryInput.h"
 #include "records/EntryTable.h"
+#include <algorithm>
 #include <QLabel>
 #include <QStatusBar>
 #include <cmath>
@@ -41,6 +43,19 @@ AnsiString DeletionQuestion(const TStringGrid& view, int row) {
 AnsiString PresetAmount(double amount) {
     return std::isfinite(amount) ? FloatToStr(amount) : AnsiString();
 }
+
+// The question for several entries: how many, the first few of them, and how many more.
+AnsiString SeveralDeletionQuestion(const TStringGrid& view, const std::vector<int>& rows) {
+    constexpr size_t kListed = 5;
+    AnsiString text = "Delete these " + TournamentCount(rows.size()) + "?\n";
+    for (size_t i = 0; i < rows.size() && i < kListed; ++i) {
+        text += "\n";
+        for (int col : {ColDate, ColType, ColBuyIn, ColPlaced, ColPrize})
+            text.append(view.Cell(col, rows[i])).append(col == ColPrize ? "" : "   ");
+    }
+    if (rows.size() > kListed) text += "\n... and " + std::to_string(rows.size() - kListed) + " more";
+    return text;
+}
 } // namespace
 
 void TFormRevivEvazirirMain::Addtournament1Click() {
@@ -55,15 +70,17 @@ void TFormRevivEvazirirMain::Addtournament1Click() {
     auto record = std::make_unique<EntryRecord>();
     record->amounts = entry.amounts;
     record->counts = entry.counts;
-    AppendMasterRow(Saver->StringGrid1, entry.texts, std::move(record));
+    const int r = AppendMasterRow(Saver->StringGrid1, entry.texts, std::move(record));
     ApplyFilters();
+    RecordChange("add of " + TournamentCount(1), {}, nullptr, {r});
     SaveEntries();
 }
 
-void TFormRevivEvazirirMain::Modify1Click() {
+void TFormRevivEvazirirMain::Modify1Click() { ModifyEntryRow(PopupEntryRow()); }
+
+void TFormRevivEvazirirMain::ModifyEntryRow(int row) {
     RefuseChangeWhenReadOnly();
-    const int row = PopupEntryRow();
-    if (row == 0) return;
+    if (!IsEntryRow(ViewTable, row)) return;
     EntryRecord* record = RecordOf(ViewTable, row);
     const TStringGrid& master = Saver->StringGrid1;
     const int r = record->masterRow;
@@ -89,6 +106,7 @@ void TFormRevivEvazirirMain::Modify1Click() {
     if (!dialog.ValidateEntryDialog()) return;
 
     const BuiltEntry entry = BuildEntry(dialog.Input());
+    std::unique_ptr<TStringGrid> before = CopyOfEntry(master, r);
     std::string_view texts[kColumnCount];
     for (int c = 0; c < kColumnCount; ++c)
         texts[c] = entry.texts[c];
@@ -96,23 +114,41 @@ void TFormRevivEvazirirMain::Modify1Click() {
     record->amounts = entry.amounts; // in place: the view row shares the record
     record->counts = entry.counts;
     ApplyFilters();
+    RecordChange("modify of " + TournamentCount(1), {r}, std::move(before), {r});
     SaveEntries();
 }
 
 void TFormRevivEvazirirMain::Delete1Click() {
     RefuseChangeWhenReadOnly();
     const int row = PopupEntryRow();
-    if (row == 0) return;
-    const MessageBoxRequest question{DeletionQuestion(ViewTable, row), "Confirm deletion",
-                                     MessageBoxRequest::YesNo, MessageBoxRequest::None};
+    if (row != 0) DeleteEntryRows({row});
+}
+
+void TFormRevivEvazirirMain::DeleteEntryRows(const std::vector<int>& rows) {
+    RefuseChangeWhenReadOnly();
+    if (rows.empty()) return;
+    MessageBoxRequest question{"", "Confirm deletion", MessageBoxRequest::YesNo, MessageBoxRequest::None};
+    if (rows.size() == 1) {
+        question.text = DeletionQuestion(ViewTable, rows[0]);
+    } else {
+        question.text = SeveralDeletionQuestion(ViewTable, rows);
+        question.noByDefault = true;
+    }
     if (MessageBox(question) != ModalResult::Yes) return;
 
-    const int r = FindMasterRow(ViewTable, row);
-    // The entry the context menu was opened on is gone; a later Ctrl+M or Del finds nothing to act on.
-    popupRecord_ = nullptr;
-    std::unique_ptr<EntryRecord> removed = DeleteGridRow(Saver->StringGrid1, r);
-    ApplyFilters(); // the view shows the removed record until it is rebuilt
-    removed.reset();
+    std::vector<int> masterRows;
+    masterRows.reserve(rows.size());
+    for (int row : rows) {
+        // The entry the context menu was opened on may go; a later command then finds nothing to act on.
+        if (RecordOf(ViewTable, row) == popupRecord_) popupRecord_ = nullptr;
+        masterRows.push_back(FindMasterRow(ViewTable, row));
+    }
+    std::sort(masterRows.begin(), masterRows.end());
+    std::unique_ptr<TStringGrid> removed;
+    ExchangeRows(Saver->StringGrid1, masterRows, removed, {});
+    ApplyFilters();
+    // The history keeps the entries, so that an undo puts the very same ones back.
+    RecordChange("delete of " + TournamentCount(masterRows.size()), masterRows, std::move(removed), {});
     SaveEntries();
 }
 

@@ -108,9 +108,14 @@ void TFormRevivEvazirirMain::Importfromcsv1Click() {
     TImportSummary summary(import, this);
     if (ShowModal(summary) != ModalResult::OK) return;
     // All accepted lines go in as one change.
+    const int first = EntryCount(Saver->StringGrid1) + 1;
     try {
+        // The import is a step of the history even where its save fails: its entries stay here.
         import.Commit(Saver->StringGrid1, Saver->Data, summary.IncludeMatching(), /*allOrNothing=*/false,
-                      [this] { ApplyFilters(); });
+                      [this, first] {
+                          ApplyFilters();
+                          if (EntryCount(Saver->StringGrid1) >= first) RecordImport(first);
+                      });
     } catch (const Exception&) {
         ShowKeptAside();
         throw;

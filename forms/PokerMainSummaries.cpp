@@ -4,6 +4,7 @@
 #include "forms/PokerMain.h"
 #include "forms/SummaryWatcher.h"
 #include "platform/ui/Dialogs.h"
+#include "records/EntryTable.h"
 #include "records/SummaryImport.h"
 #include <QStatusBar>
 
@@ -18,7 +19,11 @@ void TFormRevivEvazirirMain::Importtournamentsummaries1Click() {
     import.Read(sources.Sources());
     TFormSummaryImportResult summary(import, this);
     if (ShowModal(summary) != ModalResult::OK) return;
-    import.Commit(Saver->StringGrid1, Saver->Data, summary.IncludeMatching(), false, [this] { ApplyFilters(); });
+    const int first = EntryCount(Saver->StringGrid1) + 1;
+    import.Commit(Saver->StringGrid1, Saver->Data, summary.IncludeMatching(), false, [this, first] {
+        ApplyFilters();
+        if (EntryCount(Saver->StringGrid1) >= first) RecordImport(first);
+    });
 }
 
 void TFormRevivEvazirirMain::Watchsummaryfolders1Click() {
@@ -42,7 +47,11 @@ void TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::strin
     }
     // The matching rule guards behind the tournament numbers: a match is left out.
     const AnsiString status = import.StatusText(false);
-    import.Commit(Saver->StringGrid1, Saver->Data, false, false, [this] { ApplyFilters(); });
+    const int first = EntryCount(Saver->StringGrid1) + 1;
+    import.Commit(Saver->StringGrid1, Saver->Data, false, false, [this, first] {
+        ApplyFilters();
+        if (EntryCount(Saver->StringGrid1) >= first) RecordImport(first);
+    });
     if (!status.empty()) ShowStatus(ToUnicode(status));
 }
 

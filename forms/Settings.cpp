@@ -130,6 +130,7 @@ void ReadSettings() {
     ShowViewSettings(ini);
     PlaceMainWindow(ini);
     ReadResultsWindowSettings(ini);
+    FormRevivEvazirirMain->SetListOrder(ReadViewOrder(ini));
     CurrentSummarySettings() = ReadSummarySettings(ini);
 
     ReadList(kTypesFile, FormAdder->Memo1);
@@ -143,6 +144,7 @@ void WriteSettings() {
     StoreSettings(ini, GatheredSettings(), [&ini] {
         WriteViewSettings(ini);
         WriteResultsWindowSettings(ini); // after the main window's place, before the lists
+        WriteViewOrder(ini, FormRevivEvazirirMain->ListOrder);
         WriteSummarySettings(ini, CurrentSummarySettings());
         WriteListFile(kTypesFile, FormAdder->Memo1->Text());
         WriteListFile(kCurrenciesFile, FormAddCurrencyStrings->Memo1->Text());

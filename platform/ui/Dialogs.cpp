@@ -75,6 +75,7 @@ ModalResult MessageBox(const MessageBoxRequest& request) {
         request.buttons == MessageBoxRequest::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
     QMessageBox box(QtIcon(request.icon), ToUnicode(request.title), ToUnicode(request.text), buttons);
     box.setTextFormat(Qt::PlainText); // a message may hold '<' or '&'
+    if (request.noByDefault && request.buttons == MessageBoxRequest::YesNo) box.setDefaultButton(QMessageBox::No);
     box.setWindowFlags(DialogFlags(true));
     if (QWindow* owner = OwnerWindow()) {
         box.winId(); // the native window, to tell the window manager whose dialog it is

@@ -24,6 +24,7 @@ struct MessageBoxRequest {
     AnsiString title;
     enum Buttons { Ok, YesNo } buttons = Ok;
     enum Icon { None, Information, Warning, Error } icon = None;
+    bool noByDefault = false; // Yes/No: Enter answers No
 };
 
 // A message box under exactly the given title, with no owner window among the widgets; the window

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QPainter>
 #include <algorithm>
 #include <utility>
@@ -115,8 +116,8 @@ TGridView::TGridView(TStringGrid& grid, QWidget* parent)
     setModel(model_);
 
     setEditTriggers(NoEditTriggers);
-    setSelectionBehavior(SelectItems);
-    setSelectionMode(ContiguousSelection); // one cell, or a rectangle by dragging or with Shift
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(ExtendedSelection); // whole rows; Shift and Ctrl select several
     setTabKeyNavigation(false);            // Tab leaves the grid for the next control
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
@@ -171,6 +172,25 @@ int TGridView::CurrentGridRow() const {
     return current.isValid() ? current.row() + 1 : -1;
 }
 
+std::vector<int> TGridView::SelectedGridRows() const {
+    // From the ranges, not one index per cell: a million selected rows stay cheap.
+    const int rows = model_->rowCount();
+    std::vector<char> selected(size_t(rows), 0);
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int row = std::max(range.top(), 0); row <= range.bottom() && row < rows; ++row) selected[size_t(row)] = 1;
+    std::vector<int> gridRows;
+    for (int row = 0; row < rows; ++row)
+        if (selected[size_t(row)]) gridRows.push_back(row + 1);
+    return gridRows;
+}
+
+void TGridView::SelectGridRow(int gridRow) {
+    const QModelIndex index = model_->index(gridRow - 1, std::max(currentIndex().column(), 0));
+    if (!index.isValid()) return;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
 QRect TGridView::CurrentCellRect() {
     const QModelIndex current = currentIndex();
     if (!current.isValid()) return {};
@@ -186,6 +206,24 @@ void TGridView::SetMarkedRow(int gridRow) {
     const QColor tint(mix(base.red(), highlight.red()), mix(base.green(), highlight.green()),
                       mix(base.blue(), highlight.blue()));
     model_->SetMarkedRow(gridRow, tint);
+}
+
+void TGridView::SetSortableTitles() {
+    QHeaderView* titles = horizontalHeader();
+    titles->setSectionsClickable(true);
+    titles->setSortIndicatorShown(true);
+    titles->setSortIndicatorClearable(true); // the third click goes back to no order
+    titles->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(titles, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+        Guarded([&] { emit SortClicked(column, column >= 0 && order == Qt::DescendingOrder); });
+    });
+}
+
+void TGridView::ShowSortOrder(int column, bool descending) {
+    QHeaderView* titles = horizontalHeader();
+    const QSignalBlocker quiet(titles);
+    titles->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    titles->viewport()->update();
 }
 
 bool TGridView::viewportEvent(QEvent* event) {
@@ -211,6 +249,11 @@ void TGridView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TGridView::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (currentIndex().isValid()) Guarded([&] { emit RowActivated(CurrentGridRow()); });
+        return;
+    }
     // The menu key arrives as a context-menu event of its own; Shift+F10 does not.
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
         event->accept();
@@ -220,10 +263,14 @@ void TGridView::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
-// The right button leaves the current cell and the selection alone.
+// The right button selects the row under it, unless that row is selected already (one of several
+// that the context menu is then about); it starts no drag.
 void TGridView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         event->accept();
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid() && !selectionModel()->isRowSelected(index.row(), QModelIndex()))
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         return;
     }
     QTableView::mousePressEvent(event);
@@ -243,6 +290,8 @@ void TGridView::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     QTableView::mouseDoubleClickEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid()) Guarded([&] { emit RowActivated(index.row() + 1); });
 }
 
 void TGridView::SetEmptyText(const QString& text) {

@@ -55,6 +55,10 @@ class TGridView : public QTableView {
     int GridRowAt(const QPoint& posInView) const;
     // The grid row of the current cell, or -1 when there is none.
     int CurrentGridRow() const;
+    // The selected grid rows, top to bottom.
+    std::vector<int> SelectedGridRows() const;
+    // Makes a grid row current and the only one selected, and shows it.
+    void SelectGridRow(int gridRow);
     // The current cell's rectangle in the view's own coordinates, scrolled into view first; an
     // empty one when there is no current cell.
     QRect CurrentCellRect();
@@ -62,6 +66,10 @@ class TGridView : public QTableView {
     // Marks one grid row, on a tint of the selection colour; 0 or less marks none.
     void SetMarkedRow(int gridRow);
 
+    // The titles sort: each click on one cycles ascending, descending and back to none, with an arrow
+    // on the title (SortClicked tells of it). ShowSortOrder sets the arrow without telling.
+    void SetSortableTitles();
+    void ShowSortOrder(int column, bool descending); // column -1: no arrow
     // A line shown below the blank row while the grid holds no entry; empty shows nothing.
     void SetEmptyText(const QString& text);
     const QString& EmptyText() const { return emptyText_; }
@@ -72,6 +80,10 @@ class TGridView : public QTableView {
     // The user asks for the context menu, with the mouse (the point in the view's own
     // coordinates) or from the keyboard (the point (-1, -1)). The receiver opens its menu.
     void ContextPopup(QPoint posInView, bool fromKeyboard);
+    // A click on a title asked for this order; column -1 for none.
+    void SortClicked(int column, bool descending);
+    // Enter or a double click on a row.
+    void RowActivated(int gridRow);
 
   protected:
     bool viewportEvent(QEvent* event) override;

@@ -307,28 +307,19 @@ TEST_F(CommandsTest, ModifyAndDeleteActOnTheEntryTheContextMenuWasOpenedOn) {
     EXPECT_EQ(Master().Cells(ColRemarks, 2), "B");
 }
 
-TEST_F(CommandsTest, ShortcutsDoNothingWithoutAnEntryUnderTheContextMenu) {
+// Ctrl+M and Del act on the grid's current and selected rows, not on the row of the context menu.
+TEST_F(CommandsTest, ShortcutsDoNothingWithoutASelectedRow) {
     WriteEntries({Stored("Sit and Go", 0, "A"), Stored("Sit and Go", 0, "B")});
     Start();
     TGridView* grid = FormRevivEvazirirMain->StringGrid1;
     grid->setFocus();
-    const std::string files = ReadFile("dados.kvr") + ReadFile("dados.kvb");
+    grid->selectionModel()->clear();
+    ContextMenuOn(2);
     QTest::keyClick(grid, Qt::Key_M, Qt::ControlModifier);
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_TRUE(modalTitles.empty());
     EXPECT_TRUE(messages.empty());
-
-    // Once the entry under the context menu is deleted, Del finds nothing more to remove.
-    ContextMenuOn(2);
-    QTest::keyClick(grid, Qt::Key_Delete);
-    EXPECT_EQ(messages.size(), 1u);
-    EXPECT_EQ(EntryCount(Master()), 1);
-    QTest::keyClick(grid, Qt::Key_Delete);
-    QTest::keyClick(grid, Qt::Key_M, Qt::ControlModifier);
-    EXPECT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(modalTitles.empty());
-    EXPECT_EQ(EntryCount(Master()), 1);
-    EXPECT_EQ(Master().Cells(ColRemarks, 1), "A");
+    EXPECT_EQ(EntryCount(Master()), 2);
 }
 
 // A value that does not convert is told like a missing one, naming its field, and the dialog comes back

@@ -163,19 +163,21 @@ TEST_F(GridViewTest, GridRowAtTakesTheScrollPositionIntoAccount) {
     EXPECT_EQ(view.GridRowAt(topOfCells), 51);
 }
 
-TEST_F(GridViewTest, ClicksSelectCellsAndRectanglesButTheRightButtonChangesNothing) {
+TEST_F(GridViewTest, ClicksSelectWholeRowsAndTheRightButtonSelectsARowNotSelectedYet) {
     QWidget* cells = view.viewport();
     QTest::mouseClick(cells, Qt::LeftButton, {}, view.visualRect(view.model()->index(0, 0)).center());
     QTest::mouseClick(cells, Qt::LeftButton, Qt::ShiftModifier,
                       view.visualRect(view.model()->index(1, 2)).center());
-    ASSERT_EQ(view.selectionModel()->selectedIndexes().size(), 6);
+    ASSERT_EQ(view.SelectedGridRows(), (std::vector<int>{1, 2}));
     QModelIndex current = view.currentIndex();
 
-    QTest::mouseClick(cells, Qt::RightButton, {}, view.visualRect(view.model()->index(2, 1)).center());
-    QTest::mouseDClick(cells, Qt::RightButton, {}, view.visualRect(view.model()->index(3, 0)).center());
-
+    QTest::mouseClick(cells, Qt::RightButton, {}, view.visualRect(view.model()->index(1, 1)).center());
     EXPECT_EQ(view.currentIndex(), current);
-    EXPECT_EQ(view.selectionModel()->selectedIndexes().size(), 6);
+    EXPECT_EQ(view.SelectedGridRows(), (std::vector<int>{1, 2}));
+
+    QTest::mouseDClick(cells, Qt::RightButton, {}, view.visualRect(view.model()->index(3, 0)).center());
+    EXPECT_EQ(view.SelectedGridRows(), std::vector<int>{4});
+    EXPECT_EQ(view.CurrentGridRow(), 4);
     EXPECT_EQ(view.hasFocus(), true);
 }
 

@@ -251,23 +251,14 @@ TEST_F(MainWindowTest, ContextMenuRecordsTheRowAndEnablesItsItemsOnDataRowsOnly)
     EXPECT_TRUE(Main()->Delete1->isEnabled());
 }
 
-// Keyboard users open the menu on the current row (Shift+F10 or the menu key) and Ctrl+M and Del then
-// act on it; the grid marks the row they act on for as long as they do, wherever the view shows it.
-TEST_F(MainWindowTest, KeyboardOpensTheContextMenuOnTheCurrentRowAndTheGridMarksTheRowActedOn) {
+// Keyboard users open the menu on the current row (Shift+F10 or the menu key).
+TEST_F(MainWindowTest, KeyboardOpensTheContextMenuOnTheCurrentRow) {
     WriteEntries({kA, kB, kC});
     Start();
     Main()->resize(900, 700);
     Main()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
     TGridView* grid = Main()->StringGrid1;
-    const auto marked = [grid] {
-        std::vector<int> rows;
-        for (int r = 0; r < grid->model()->rowCount(); ++r)
-            if (grid->model()->data(grid->model()->index(r, 1), Qt::BackgroundRole).isValid())
-                rows.push_back(r + 1);
-        return rows;
-    };
-    EXPECT_EQ(marked(), std::vector<int>{});
 
     const std::function<void()> ways[] = {
         [grid] { QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier); },
@@ -290,25 +281,12 @@ TEST_F(MainWindowTest, KeyboardOpensTheContextMenuOnTheCurrentRowAndTheGridMarks
         EXPECT_TRUE(Main()->Modify1->isEnabled());
         EXPECT_TRUE(Main()->Delete1->isEnabled());
         Main()->PopupMenu1->close();
-        EXPECT_EQ(marked(), std::vector<int>{2});
     }
 
-    QTest::keyClick(grid, Qt::Key_Delete);
+    Main()->Delete1->trigger();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].text.find("Date: 7/2/2006\n"), std::string::npos) << messages[0].text;
     EXPECT_EQ(ShownTypes(), (std::vector<std::string>{"Sit and Go", "Live tournament"}));
-    EXPECT_EQ(marked(), std::vector<int>{}) << "nothing left to act on";
-
-    // The mouse still names the row under the pointer, and the mark follows that entry.
-    RightClickAt(RowPoint(2)); // C
-    EXPECT_EQ(Main()->PopupRow, 2);
-    EXPECT_EQ(marked(), std::vector<int>{2});
-    Main()->ComboTourneyType->SetText("Live tournament");
-    Main()->CheckTourneyTypeFilter->SetChecked(true);
-    EXPECT_EQ(marked(), std::vector<int>{1});
-    Main()->ComboTourneyType->SetText("Sit and Go");
-    Main()->ComboTourneyTypeChange();
-    EXPECT_EQ(marked(), std::vector<int>{}) << "not shown: Ctrl+M and Del act on nothing";
 }
 
 TEST_F(MainWindowTest, FilterDatePickersTakeAWholeTypedDate) {
@@ -334,28 +312,25 @@ TEST_F(MainWindowTest, DeleteActsOnTheEntryTheMenuWasOpenedOnAfterTheViewChanged
     Start();
     Main()->resize(900, 700);
     QApplication::processEvents();
-    TGridView* grid = Main()->StringGrid1;
 
     RightClickAt(RowPoint(1)); // A
     Main()->ComboTourneyType->SetText("Live tournament");
     Main()->CheckTourneyTypeFilter->SetChecked(true); // row 1 now shows C; A is hidden
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Delete);
+    Main()->Delete1->trigger();
     EXPECT_TRUE(messages.empty()) << "nothing to confirm: the entry is not shown";
     EXPECT_EQ(EntryCount(Saver->StringGrid1), 3);
 
     Main()->CheckTourneyTypeFilter->SetChecked(false);
     RightClickAt(RowPoint(3));                        // C
     Main()->CheckTourneyTypeFilter->SetChecked(true); // C moves to row 1
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Delete);
+    Main()->Delete1->trigger();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "Confirm deletion");
     Main()->CheckTourneyTypeFilter->SetChecked(false);
     EXPECT_EQ(ShownTypes(), (std::vector<std::string>{"Sit and Go", "Sit and Go"}));
 
-    // The deleted entry is forgotten: Del again does nothing.
-    QTest::keyClick(grid, Qt::Key_Delete);
+    // The deleted entry is forgotten: Delete again does nothing.
+    Main()->Delete1->trigger();
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(EntryCount(Saver->StringGrid1), 2);
 }
