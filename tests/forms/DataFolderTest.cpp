@@ -151,7 +151,7 @@ TEST_F(DataFolderTest, AFolderLockedOnAnotherMachineIsRefusedSayingWhoseLockItIs
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.write("999999\nKelvorn\notherhost\n");
     lock.close();
-    EXPECT_TRUE(Run(a, {}).empty());
+    EXPECT_TRUE(Run(a, {}, 2).empty()); // a start that fails
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Kelvorn: Kelvorn is already open on the folder " +
                                                        a.toStdString() +
                                                        " (on otherhost, process 999999). If it is not, remove " +

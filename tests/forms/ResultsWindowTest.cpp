@@ -303,7 +303,12 @@ TEST_F(ResultsWindowTest, TotalsStayUnderTheGroupsAndADoubleClickFiltersTheMainW
                                  Main()->CheckToDateFilter, Main()->CheckCurrencyFilter})
             check->SetChecked(false);
         w->ComboGroupBy->setCurrentText(QString::fromLatin1(c.grouping));
-        EXPECT_EQ(w->FilterToRow(c.row), c.filters);
+        // The row of the group's US$ line, where the case names a currency's row by its place.
+        int row = c.row;
+        if (std::string(c.grouping) == "Month")
+            for (int r = 0; r < w->TableBreakdown->rowCount(); ++r)
+                if (w->TableBreakdown->item(r, BcCurrency)->text() == "US$") row = r;
+        EXPECT_EQ(w->FilterToRow(row), c.filters);
         EXPECT_EQ(Main()->ViewTable.RowCount() - 2, c.shown);
     }
     EXPECT_TRUE(w->TableBreakdown->item(0, BcGroup)->toolTip().contains("weekday"));
