@@ -10,7 +10,7 @@ printf '7/1/2006|Sit and Go|10 + 1 US$|10|3|2|30 US$|60 mins||\r\n7/3/2006|Live 
 perl -e 'print pack("d<4q<4", 10, 1, 30, 60, 13537 << 16, 10, 3, 2),
                pack("d<4q<4", 20, 2, 0, 30, 13539 << 16, 10, 3, 7)' > "$WORK/dados.kvb"
 
-breakdown=$'Group\tCurrency\tGames\tBuy-ins\tGains\tNet\tROI %\tITM %\tHours\tHourly\tWins\r\nLive tournament\tR$\t1\t22.00\t0.00\t-22.00\t-100.0\t0.0\t0.5\t-44.00\t0\r\nSit and Go\tUS$\t1\t11.00\t30.00\t19.00\t172.7\t100.0\t1.0\t19.00\t0\r\nTotal\tR$\t1\t22.00\t0.00\t-22.00\t-100.0\t0.0\t0.5\t-44.00\t0\r\nTotal\tUS$\t1\t11.00\t30.00\t19.00\t172.7\t100.0\t1.0\t19.00\t0\r\n'
+breakdown=$'Group\tCurrency\tGames\tBuy-ins\tAvg buy-in\tGains\tNet\tROI %\tITM %\tHours\tHourly\tWins\r\nLive tournament\tR$\t1\t22.00\t22.00\t0.00\t-22.00\t-100.0\t0.0\t0.5\t-44.00\t0\r\nSit and Go\tUS$\t1\t11.00\t11.00\t30.00\t19.00\t172.7\t100.0\t1.0\t19.00\t0\r\nTotal\tR$\t1\t22.00\t22.00\t0.00\t-22.00\t-100.0\t0.0\t0.5\t-44.00\t0\r\nTotal\tUS$\t1\t11.00\t11.00\t30.00\t19.00\t172.7\t100.0\t1.0\t19.00\t0\r\n'
 
 clipboard() { xclip -o -selection clipboard | od -c; }
 
