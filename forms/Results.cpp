@@ -317,6 +317,9 @@ QLineSeries* TFormResults::LineOf(int line) {
         auto* more = new QLineSeries;
         more->setPen(QPen(kLineColours[size_t(index) % std::size(kLineColours)], 2));
         chart_->addSeries(more);
+        // The downswing's marks stay last in the legend, after every line.
+        chart_->removeSeries(downswing_);
+        chart_->addSeries(downswing_);
         connect(more, &QLineSeries::hovered, this,
                 [this, index](const QPointF& p, bool state) { HoverLine(index, p, state); });
         connect(more, &QLineSeries::clicked, this,
