@@ -131,6 +131,7 @@ void BM_PaintGraph(benchmark::State& state) {
     TFormResults* w = ResultsWindow();
     w->resize(int(state.range(0)), int(state.range(1)));
     w->ComboAxis->setCurrentIndex(int(state.range(2)));
+    if (state.range(3)) w->ComboCurrency->setCurrentIndex(w->AllCurrenciesIndex());
     QApplication::processEvents();
     for (auto _ : state) {
         w->ShowGraph();
@@ -175,7 +176,12 @@ BENCHMARK(BM_ComputeAllThreeTabs)
     ->Arg(int(Grouping::Type))
     ->Arg(int(Grouping::Month))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintGraph)->Args({640, 480, 0})->Args({1600, 1000, 1})->Unit(benchmark::kMillisecond);
+// Width, height, the date axis, "All currencies".
+BENCHMARK(BM_PaintGraph)
+    ->Args({640, 480, 0, 0})
+    ->Args({1600, 1000, 1, 0})
+    ->Args({1600, 1000, 1, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowMemoryPerEntry)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
