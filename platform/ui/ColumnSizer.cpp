@@ -10,7 +10,8 @@ TColumnSizer::TColumnSizer(QTableView& view, std::vector<std::pair<int, int>> gr
     const int columns = view.model() ? view.model()->columnCount() : 0;
     content_.assign(size_t(columns), 0);
     user_.assign(size_t(columns), 0);
-    view.viewport()->installEventFilter(this);
+    viewport_ = view.viewport();
+    viewport_->installEventFilter(this);
     connect(view.horizontalHeader(), &QHeaderView::sectionResized, this, &TColumnSizer::SectionResized);
 }
 
@@ -82,6 +83,7 @@ void TColumnSizer::SectionResized(int column, int /*oldSize*/, int newSize) {
 }
 
 bool TColumnSizer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_.viewport() && event->type() == QEvent::Resize) Layout();
+    // The view may be half destroyed when its viewport's last events arrive: compare, call nothing.
+    if (event->type() == QEvent::Resize && watched == viewport_) Layout();
     return false;
 }

@@ -35,6 +35,7 @@ class TColumnSizer : public QObject {
     int Limit() const;
 
     QTableView& view_;
+    QWidget* viewport_; // watched for its size; compared, never called, while the view is destroyed
     std::vector<std::pair<int, int>> growing_;
     std::vector<int> content_, user_;
     int sizing_ = 0; // the widths being set are the program's, not the user's

@@ -175,7 +175,8 @@ TEST_F(GridViewTest, ClicksSelectWholeRowsAndTheRightButtonSelectsARowNotSelecte
     EXPECT_EQ(view.currentIndex(), current);
     EXPECT_EQ(view.SelectedGridRows(), (std::vector<int>{1, 2}));
 
-    QTest::mouseDClick(cells, Qt::RightButton, {}, view.visualRect(view.model()->index(3, 0)).center());
+    view.scrollTo(view.model()->index(3, 0)); // in sight whatever size the view was given
+    QTest::mouseClick(cells, Qt::RightButton, {}, view.visualRect(view.model()->index(3, 0)).center());
     EXPECT_EQ(view.SelectedGridRows(), std::vector<int>{4});
     EXPECT_EQ(view.CurrentGridRow(), 4);
     EXPECT_EQ(view.hasFocus(), true);
