@@ -18,7 +18,8 @@ printf '%s\r\n' 'date,type,buyin,rake,currency,entrants,places_paid,place,prize,
 # The fourth fsync of an import into an empty folder is the folder's, right after the mark.
 if strace -f -o /dev/null true 2>/dev/null; then
     code=0
-    run strace -f -o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=4 "$KELVORN" import --data "$D" \
+    # LeakSanitizer cannot run under ptrace: the sanitizer build checks for leaks everywhere else.
+    run env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=4 "$KELVORN" import --data "$D" \
         one.csv 2>err || code=$?
     [ "$code" -eq 0 ] || fail "an import whose folder sync failed after the mark gave exit code $code: $(cat err)"
     grep -q 'the next save or start of Kelvorn puts them in place' err || fail "no word of the failed sync: $(cat err)"
