@@ -59,9 +59,13 @@ std::unique_ptr<TStringGrid> CopyOfEntry(const TStringGrid& master, int r) {
 }
 
 AnsiString TournamentCount(size_t count) {
-    std::string digits = std::to_string(count);
-    for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), ",");
-    return digits + (count == 1 ? " tournament" : " tournaments");
+    const std::string digits = std::to_string(count);
+    AnsiString text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text + (count == 1 ? " tournament" : " tournaments");
 }
 
 EntryHistory::EntryHistory() = default;
