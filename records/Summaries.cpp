@@ -381,6 +381,9 @@ std::optional<AnsiString> Currency(const Reading& r) {
 }
 
 Result Finish(Reading& r) {
+    // The number leads the remark and tells tournaments apart: digits, or no tournament at all.
+    if (r.number.empty() || r.number.find_first_not_of("0123456789") != std::string::npos)
+        return SummaryRefusal{kNotSummary};
     TournamentSummary s;
     s.site = r.site;
     s.number = r.number;
@@ -911,7 +914,7 @@ Result ReadWinamax(const std::vector<std::string_view>& lines, size_t first, boo
     if (open == std::string_view::npos) return SummaryRefusal{kNotSummary};
     r.name = TrimView(head.substr(0, open));
     const size_t close = head.find(')', open);
-    r.number = head.substr(open + 1, close - open - 1);
+    r.number = TrimView(head.substr(open + 1, close - open - 1));
     r.game = "Poker";
 
     std::vector<Money> rebuyCost, addonCost;
