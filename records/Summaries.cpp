@@ -531,16 +531,22 @@ bool ReadGGReceived(std::string_view s, Reading& r, bool& any) {
     return true;
 }
 
+// The tournament's number at the start of a heading's rest, taken off it.
+std::string TakeNumber(std::string_view& head) {
+    size_t n = 0;
+    while (n < head.size() && IsDigit(head[n]))
+        ++n;
+    std::string number(head.substr(0, n));
+    head.remove_prefix(n);
+    return number;
+}
+
 Result ReadGGPoker(const std::vector<std::string_view>& lines, size_t first, bool complete) {
     Reading r;
     r.site = SummarySite::GGPoker;
     std::string_view head = lines[first];
     Take(head, "Tournament #");
-    size_t n = 0;
-    while (n < head.size() && IsDigit(head[n]))
-        ++n;
-    r.number = head.substr(0, n);
-    head.remove_prefix(n);
+    r.number = TakeNumber(head);
     Take(head, ",");
     head = TrimView(head);
     const size_t comma = head.rfind(", ");
@@ -672,11 +678,7 @@ Result ReadPokerStars(const std::vector<std::string_view>& lines, size_t first, 
     r.site = SummarySite::PokerStars;
     std::string_view head = lines[first];
     Take(head, "PokerStars Tournament #");
-    size_t n = 0;
-    while (n < head.size() && IsDigit(head[n]))
-        ++n;
-    r.number = head.substr(0, n);
-    head.remove_prefix(n);
+    r.number = TakeNumber(head);
     Take(head, ",");
     r.game = TrimView(head);
 
