@@ -17,47 +17,6 @@ namespace {
 constexpr double kZ = 1.96;
 const char kPlusMinus = '\xB1'; // ± in Windows-1252
 
-// The currency of every entry of the view, as an index into the currencies in their shown order.
-struct CurrencyIndex {
-    std::vector<CurrencyCount> currencies;
-    std::vector<uint32_t> ofRow; // view row r at r - 1
-};
-
-CurrencyIndex IndexCurrencies(const TStringGrid& view) {
-    CurrencyIndex index;
-    const int count = std::max(0, EntryCount(view));
-    index.ofRow.resize(size_t(count));
-    std::vector<CurrencyCount> found;
-    uint32_t last = 0;
-    for (int r = 1; r <= count; ++r) {
-        const std::string_view currency = RowCurrency(view, r);
-        // Neighbouring entries mostly share their currency; the list of currencies is short.
-        if (found.empty() || found[last].currency != currency) {
-            auto it = std::find_if(found.begin(), found.end(),
-                                   [&](const CurrencyCount& c) { return c.currency == currency; });
-            if (it == found.end()) it = found.insert(found.end(), CurrencyCount{AnsiString(currency), 0});
-            last = uint32_t(it - found.begin());
-        }
-        ++found[last].entries;
-        index.ofRow[size_t(r - 1)] = last;
-    }
-    std::vector<uint32_t> order(found.size());
-    for (uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        if (found[a].entries != found[b].entries) return found[a].entries > found[b].entries;
-        return found[a].currency < found[b].currency;
-    });
-    std::vector<uint32_t> place(found.size());
-    for (uint32_t i = 0; i < order.size(); ++i) {
-        place[order[i]] = i;
-        index.currencies.push_back(found[order[i]]);
-    }
-    for (uint32_t& c : index.ofRow)
-        c = place[c];
-    return index;
-}
-
 // The entry's date, or nothing when its packed date names no valid date.
 std::optional<QDate> EntryDate(const EntryRecord& e) {
     const auto value = FileDateToDateTime(int32_t(e.counts.packedDate));
@@ -84,6 +43,72 @@ double Prize(const EntryRecord& e) {
 }
 bool InTheMoney(const EntryRecord& e) {
     return e.counts.placeFinished <= e.counts.itmPlaces;
+}
+
+struct Sums {
+    int64_t games = 0, itm = 0, wins = 0;
+    double cost = 0, prize = 0, minutes = 0;
+    void Add(const EntryRecord& e) {
+        ++games;
+        if (InTheMoney(e)) ++itm;
+        if (e.counts.placeFinished == 1) ++wins;
+        AddFinite(cost, Cost(e));
+        AddFinite(prize, Prize(e));
+        AddFinite(minutes, OrZero(e.amounts.minutes));
+    }
+};
+
+// The record and the currency of every entry of the view, the currency as an index into the
+// currencies in their shown order. The records are gathered once for the walks of all three tabs, and
+// each currency's totals summed on the way: every walk of a million entries costs about 10 ms.
+struct CurrencyIndex {
+    std::vector<CurrencyCount> currencies;
+    std::vector<Sums> totals;                // per currency: the Breakdown's Total rows, the Confidence
+    std::vector<uint32_t> ofRow;             // view row r at r - 1
+    std::vector<const EntryRecord*> records; // likewise
+};
+
+CurrencyIndex IndexCurrencies(const TStringGrid& view) {
+    CurrencyIndex index;
+    const int count = std::max(0, EntryCount(view));
+    index.ofRow.resize(size_t(count));
+    index.records.resize(size_t(count));
+    std::vector<CurrencyCount> found;
+    std::vector<Sums> sums;
+    uint32_t last = 0;
+    for (int r = 1; r <= count; ++r) {
+        const std::string_view currency = RowCurrency(view, r);
+        // Neighbouring entries mostly share their currency; the list of currencies is short.
+        if (found.empty() || found[last].currency != currency) {
+            auto it = std::find_if(found.begin(), found.end(),
+                                   [&](const CurrencyCount& c) { return c.currency == currency; });
+            if (it == found.end()) {
+                it = found.insert(found.end(), CurrencyCount{AnsiString(currency), 0});
+                sums.emplace_back();
+            }
+            last = uint32_t(it - found.begin());
+        }
+        ++found[last].entries;
+        index.ofRow[size_t(r - 1)] = last;
+        index.records[size_t(r - 1)] = RecordOf(view, r);
+        sums[last].Add(*index.records[size_t(r - 1)]);
+    }
+    std::vector<uint32_t> order(found.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        if (found[a].entries != found[b].entries) return found[a].entries > found[b].entries;
+        return found[a].currency < found[b].currency;
+    });
+    std::vector<uint32_t> place(found.size());
+    for (uint32_t i = 0; i < order.size(); ++i) {
+        place[order[i]] = i;
+        index.currencies.push_back(found[order[i]]);
+        index.totals.push_back(sums[order[i]]);
+    }
+    for (uint32_t& c : index.ofRow)
+        c = place[c];
+    return index;
 }
 
 AnsiString IntText(int64_t value) {
@@ -123,10 +148,19 @@ std::vector<CumulativeSeries> SeriesOf(const TStringGrid& view, const CurrencyIn
         all[c].currency = index.currencies[c].currency;
         all[c].points.reserve(size_t(index.currencies[c].entries));
     }
+    // Whether each series arrives in date order (the same date in file order), as a history mostly
+    // does, so that only a series out of order is sorted; noted here, where the record is at hand.
+    struct Last {
+        int32_t day = INT32_MIN;
+        int masterRow = 0;
+        bool inOrder = true;
+    };
+    std::vector<Last> last(all.size());
     int32_t lastPacked = 0, lastDay = -1;
     for (int r = 1; r <= int(index.ofRow.size()); ++r) {
-        const EntryRecord& e = *RecordOf(view, r);
-        CumulativeSeries& s = all[index.ofRow[size_t(r - 1)]];
+        const EntryRecord& e = *index.records[size_t(r - 1)];
+        const uint32_t c = index.ofRow[size_t(r - 1)];
+        CumulativeSeries& s = all[c];
         const int32_t packed = int32_t(e.counts.packedDate);
         if (lastDay < 0 || packed != lastPacked) {
             const auto date = EntryDate(e);
@@ -138,18 +172,22 @@ std::vector<CumulativeSeries> SeriesOf(const TStringGrid& view, const CurrencyIn
             ++s.undated;
             continue;
         }
+        Last& l = last[c];
+        if (lastDay < l.day || (lastDay == l.day && e.masterRow < l.masterRow)) l.inOrder = false;
+        l.day = lastDay;
+        l.masterRow = e.masterRow;
         const double net = Prize(e) - Cost(e);
         s.points.push_back({r, lastDay, std::isfinite(net) ? net : 0.0}); // the net for now, summed below
     }
-    for (CumulativeSeries& s : all) {
-        // One day's entries in file order, however the view is sorted.
-        auto byDay = [&view](const SeriesPoint& a, const SeriesPoint& b) {
-            if (a.day != b.day) return a.day < b.day;
-            return RecordOf(view, a.row)->masterRow < RecordOf(view, b.row)->masterRow;
-        };
-        // A history is mostly kept in date order already.
-        if (!std::is_sorted(s.points.begin(), s.points.end(), byDay))
-            std::stable_sort(s.points.begin(), s.points.end(), byDay);
+    for (size_t c = 0; c < all.size(); ++c) {
+        CumulativeSeries& s = all[c];
+        if (!last[c].inOrder) {
+            // One day's entries in file order, however the view is sorted.
+            std::stable_sort(s.points.begin(), s.points.end(), [&view](const SeriesPoint& a, const SeriesPoint& b) {
+                if (a.day != b.day) return a.day < b.day;
+                return RecordOf(view, a.row)->masterRow < RecordOf(view, b.row)->masterRow;
+            });
+        }
         double sum = 0;
         for (SeriesPoint& p : s.points) {
             AddFinite(sum, p.cumulative);
@@ -160,19 +198,6 @@ std::vector<CumulativeSeries> SeriesOf(const TStringGrid& view, const CurrencyIn
 }
 
 // --- Breakdown ---
-
-struct Sums {
-    int64_t games = 0, itm = 0, wins = 0;
-    double cost = 0, prize = 0, minutes = 0;
-    void Add(const EntryRecord& e) {
-        ++games;
-        if (InTheMoney(e)) ++itm;
-        if (e.counts.placeFinished == 1) ++wins;
-        AddFinite(cost, Cost(e));
-        AddFinite(prize, Prize(e));
-        AddFinite(minutes, OrZero(e.amounts.minutes));
-    }
-};
 
 BreakdownRow RowOf(AnsiString group, const AnsiString& currency, const Sums& s) {
     BreakdownRow row;
@@ -217,7 +242,6 @@ Breakdown BreakdownOf(const TStringGrid& view, const CurrencyIndex& index, Group
     std::vector<Group> groups;
     std::unordered_map<std::string_view, size_t> textGroups; // views into the cells, valid during the walk
     std::unordered_map<int64_t, size_t> dateGroups;
-    std::vector<Sums> totals(currencies);
     const bool byText = grouping == Grouping::Type || grouping == Grouping::BuyIn;
     const int column = grouping == Grouping::Type ? ColType : ColBuyIn;
     std::string_view lastText;
@@ -230,9 +254,8 @@ Breakdown BreakdownOf(const TStringGrid& view, const CurrencyIndex& index, Group
         return it->second;
     };
     for (int r = 1; r <= int(index.ofRow.size()); ++r) {
-        const EntryRecord& e = *RecordOf(view, r);
+        const EntryRecord& e = *index.records[size_t(r - 1)];
         const uint32_t c = index.ofRow[size_t(r - 1)];
-        totals[c].Add(e);
         if (byText) {
             const std::string_view text = TrimView(view.Cell(column, r));
             if (lastGroup == SIZE_MAX || text != lastText) {
@@ -292,7 +315,7 @@ Breakdown BreakdownOf(const TStringGrid& view, const CurrencyIndex& index, Group
         ++order;
     }
     for (size_t c : byName) {
-        result.rows.push_back(RowOf("Total", index.currencies[c].currency, totals[c]));
+        result.rows.push_back(RowOf("Total", index.currencies[c].currency, index.totals[c]));
         result.rows.back().total = true;
         result.rows.back().order = order;
     }
@@ -407,27 +430,25 @@ namespace {
 
 // --- Confidence ---
 
-std::vector<Confidence> ConfidenceOf(const TStringGrid& view, const CurrencyIndex& index) {
+std::vector<Confidence> ConfidenceOf(const CurrencyIndex& index) {
     std::vector<Confidence> blocks(index.currencies.size());
     std::vector<int64_t> itm(blocks.size());
-    for (size_t c = 0; c < blocks.size(); ++c)
+    for (size_t c = 0; c < blocks.size(); ++c) {
+        const Sums& t = index.totals[c];
         blocks[c].currency = index.currencies[c].currency;
-    for (int r = 1; r <= int(index.ofRow.size()); ++r) {
-        const EntryRecord& e = *RecordOf(view, r);
-        const uint32_t c = index.ofRow[size_t(r - 1)];
-        ++blocks[c].n;
-        AddFinite(blocks[c].cost, Cost(e));
-        AddFinite(blocks[c].prize, Prize(e));
-        if (InTheMoney(e)) ++itm[c];
+        blocks[c].n = t.games;
+        blocks[c].cost = t.cost;
+        blocks[c].prize = t.prize;
+        itm[c] = t.itm;
     }
     std::vector<double> squares(blocks.size());
     for (size_t c = 0; c < blocks.size(); ++c)
         if (blocks[c].cost != 0) blocks[c].roi = blocks[c].prize / blocks[c].cost - 1;
-    // The residuals need the ratio first: a second walk.
+    // The residuals need the ratio, known only from the totals: a walk of their own.
     for (int r = 1; r <= int(index.ofRow.size()); ++r) {
         const uint32_t c = index.ofRow[size_t(r - 1)];
         if (!blocks[c].roi) continue;
-        const EntryRecord& e = *RecordOf(view, r);
+        const EntryRecord& e = *index.records[size_t(r - 1)];
         const double residual = Prize(e) - (*blocks[c].roi + 1) * Cost(e);
         AddFinite(squares[c], residual * residual);
     }
@@ -622,7 +643,7 @@ AnsiString BreakdownCopyText(const std::vector<BreakdownRow>& rows, char sep) {
 }
 
 std::vector<Confidence> ComputeConfidence(const TStringGrid& view) {
-    return ConfidenceOf(view, IndexCurrencies(view));
+    return ConfidenceOf(IndexCurrencies(view));
 }
 
 Interval WilsonInterval(int64_t k, int64_t n) {
@@ -704,7 +725,7 @@ Results ComputeResults(const TStringGrid& view, Grouping grouping) {
     Results results;
     results.series = SeriesOf(view, index);
     results.breakdown = BreakdownOf(view, index, grouping);
-    results.confidence = ConfidenceOf(view, index);
+    results.confidence = ConfidenceOf(index);
     results.currencies = index.currencies;
     return results;
 }
