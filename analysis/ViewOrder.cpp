@@ -38,10 +38,25 @@ std::vector<double> TextRanks(const TStringGrid& view, int column, int entries) 
     std::unordered_map<std::string_view, int> index;
     std::vector<std::string_view> distinct;
     std::vector<int> ofRow(static_cast<size_t>(entries));
+    std::string_view last;
+    int lastIndex = -1;
     for (int r = 1; r <= entries; ++r) {
-        auto [it, added] = index.try_emplace(view.Cell(column, r), int(distinct.size()));
-        if (added) distinct.push_back(it->first);
-        ofRow[size_t(r - 1)] = it->second;
+        const std::string_view text = view.Cell(column, r);
+        // Neighbours often share a text, and a history holds a handful of types: both are looked at
+        // before any hashing, which would cost most of the sort.
+        if (lastIndex < 0 || text != last) {
+            lastIndex = -1;
+            if (distinct.size() <= 8)
+                for (size_t d = 0; d < distinct.size() && lastIndex < 0; ++d)
+                    if (distinct[d] == text) lastIndex = int(d);
+            if (lastIndex < 0) {
+                auto [it, added] = index.try_emplace(text, int(distinct.size()));
+                if (added) distinct.push_back(it->first);
+                lastIndex = it->second;
+            }
+            last = text;
+        }
+        ofRow[size_t(r - 1)] = lastIndex;
     }
     QCollator collator; // the user's locale
     std::vector<QCollatorSortKey> keys;
@@ -84,14 +99,28 @@ void SortView(TStringGrid& view, const ViewOrder& order) {
         return a.masterRow < b.masterRow;
     };
     if (std::is_sorted(rows.begin(), rows.end(), before)) return; // in that order already
-    std::sort(rows.begin(), rows.end(), before);
+    auto otherWay = [descending](const Keyed& a, const Keyed& b) {
+        if (a.key != b.key) return descending ? a.key < b.key : a.key > b.key;
+        return a.masterRow < b.masterRow;
+    };
+    if (column >= 0 && std::is_sorted(rows.begin(), rows.end(), otherWay)) {
+        // A second click on the same title: the order turns round, each run of equal keys kept in
+        // file order, without sorting again.
+        std::reverse(rows.begin(), rows.end());
+        for (auto run = rows.begin(); run != rows.end();) {
+            auto end = std::find_if(run, rows.end(), [&](const Keyed& k) { return k.key != run->key; });
+            std::reverse(run, end);
+            run = end;
+        }
+    } else {
+        std::sort(rows.begin(), rows.end(), before);
+    }
 
-    // The rows change places through a second table: their texts move, nothing is copied.
-    TStringGrid sorted(view.ColCount(), entries + 1);
-    view.BeginUpdate();
-    for (int i = 0; i < entries; ++i) sorted.TakeRow(i + 1, view, rows[size_t(i)].row);
-    for (int r = 1; r <= entries; ++r) view.TakeRow(r, sorted, r);
-    view.EndUpdate();
+    // The rows change places within the view: their texts and records stay where they are.
+    std::vector<int> from(static_cast<size_t>(entries));
+    for (int i = 0; i < entries; ++i) from[size_t(i)] = rows[size_t(i)].row;
+    rows = {};
+    view.ReorderRows(1, from);
 }
 
 ViewOrder ReadViewOrder(const TIniFile& ini) {

@@ -7,6 +7,7 @@
 #include "app/Startup.h"
 #include "forms/Backer.h"
 #include "forms/PokerMain.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/Locale.h"
 #include "platform/core/SafeFile.h"
 #include "platform/ui/Dialogs.h"
@@ -27,10 +28,11 @@ const char* const kTypes[] = {"Sit and Go", "Online tournament", "Live tournamen
 void FillMaster(TStringGrid& master, int entries) {
     WriteTitles(master);
     master.ReserveRows(entries + 2);
-    for (int i = 0; i < entries; ++i) {
-        const int prize = (i * 7919) % 13 == 0 ? (i * 31) % 500 : 0;
-        const int buyIn = 1 + (i * 13) % 50, placed = 1 + (i * 17) % 90, minutes = 20 + (i * 11) % 300;
-        AnsiString texts[kColumnCount] = {"7/1/2006",
+    for (int64_t i = 0; i < entries; ++i) { // 64 bits: i * 7919 passes the int's range
+        const int prize = int((i * 7919) % 13 == 0 ? (i * 31) % 500 : 0);
+        const int buyIn = int(1 + (i * 13) % 50), placed = int(1 + (i * 17) % 90), minutes = int(20 + (i * 11) % 300);
+        const QDate date = QDate(2006, 7, 1).addDays(i / 3); // three a day
+        AnsiString texts[kColumnCount] = {date.toString(QStringLiteral("M/d/yyyy")).toStdString(),
                                           kTypes[(i * 7) % 5],
                                           std::to_string(buyIn) + " + 1 US$",
                                           "90",
@@ -41,7 +43,7 @@ void FillMaster(TStringGrid& master, int entries) {
                                           i % 3 ? AnsiString() : "table " + std::to_string((i * 37) % 5000)};
         auto record = std::make_unique<EntryRecord>();
         record->amounts = {double(buyIn), 1, double(prize), double(minutes)};
-        record->counts = {(int64_t(13537) + i / 3) << 16, 90, 9, placed};
+        record->counts = {DateTimeToFileDate({date}), 90, 9, placed};
         AppendMasterRow(master, texts, std::move(record));
     }
 }
@@ -78,18 +80,32 @@ void BM_ApplyFiltersAndStatistics(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyFiltersAndStatistics)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Each round sorts the other way, so that every round sorts.
+// A click on a column's title: from file order (the first click), from the order of another column
+// (the rows scattered in memory), and the second click on the same title (the other way).
+enum Click { FromFileOrder, FromAnotherColumn, SecondClick };
+const char* const kClickNames[] = {"from file order", "from another column", "second click"};
+
 void BM_SortByColumn(benchmark::State& state) {
     Tables& t = SharedTables();
     ApplyFilters(t.master, t.view, FilterValues{});
-    bool descending = false;
+    const int column = int(state.range(0));
+    const Click click = Click(state.range(1));
+    const ViewOrder before = click == FromFileOrder       ? ViewOrder{}
+                             : click == FromAnotherColumn ? ViewOrder{column == 8 ? 1 : 8, false}
+                                                          : ViewOrder{column, false};
+    const ViewOrder order{column, click == SecondClick};
     for (auto _ : state) {
-        SortView(t.view, ViewOrder{int(state.range(0)), descending});
-        descending = !descending;
+        state.PauseTiming();
+        SortView(t.view, before);
+        state.ResumeTiming();
+        SortView(t.view, order);
     }
-    state.SetLabel(kColumnTitles[state.range(0)]);
+    state.SetLabel(std::string(kColumnTitles[column]) + ", " + kClickNames[click]);
 }
-BENCHMARK(BM_SortByColumn)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_SortByColumn)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {FromFileOrder, FromAnotherColumn, SecondClick}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 
 // The window on a folder of a million entries, for the benchmarks that work through it.
 struct Window {

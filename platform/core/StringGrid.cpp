@@ -142,6 +142,44 @@ void TStringGrid::TakeRow(int dstRow, TStringGrid& src, int srcRow) {
     src.Notify(-1, srcRow);
 }
 
+void TStringGrid::ReorderRows(int first, std::span<const int> from) {
+    const size_t n = from.size();
+    assert(first >= 0 && first + n <= rows_.size());
+    BeginUpdate();
+    // Each cycle of the permutation is followed once: a row is read before its place is written.
+    std::vector<bool> placed(n);
+    for (size_t start = 0; start < n; ++start) {
+        if (placed[start]) continue;
+        const Row held = rows_[first + start];
+        size_t j = start;
+        for (;;) {
+            placed[j] = true;
+            const size_t k = size_t(from[j] - first);
+            assert(k < n);
+            if (k == start) {
+                rows_[first + j] = held;
+                break;
+            }
+            rows_[first + j] = rows_[first + k];
+            j = k;
+        }
+    }
+    if (!otherObjects_.empty()) {
+        std::vector<int> to(n); // where each row went
+        for (size_t i = 0; i < n; ++i)
+            to[size_t(from[i] - first)] = first + int(i);
+        std::unordered_map<int64_t, void*> moved;
+        for (const auto& [key, object] : otherObjects_) {
+            const int col = int(key & 0xffffffff), row = int(key >> 32);
+            moved[row >= first && size_t(row - first) < n ? Key(col, to[size_t(row - first)]) : key] = object;
+        }
+        otherObjects_.swap(moved);
+    }
+    for (size_t i = 0; i < n; ++i)
+        Notify(-1, first + int(i));
+    EndUpdate();
+}
+
 void TStringGrid::ClearRows(int firstRow) {
     for (int r = firstRow; r < RowCount(); ++r) {
         Row& row = rows_[size_t(r)];

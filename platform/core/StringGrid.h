@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +51,9 @@ class TStringGrid {
     void CopyRow(int dstRow, const TStringGrid& src, int srcRow);
     // The same, leaving the source row blank: the texts change tables without being touched.
     void TakeRow(int dstRow, TStringGrid& src, int srcRow);
+    // Rows `first` on change places in one step: row first + i takes the row that was at from[i], which
+    // names every one of those rows once. Nothing is copied or allocated for the rows themselves.
+    void ReorderRows(int first, std::span<const int> from);
     // Empties every text of the rows from `firstRow` on and drops their objects.
     void ClearRows(int firstRow);
 

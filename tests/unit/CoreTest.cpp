@@ -430,6 +430,28 @@ TEST(StringGrid, ATakenRowMovesItsTextsAndObjectsAndLeavesTheSourceBlank) {
     }
 }
 
+TEST(StringGrid, ReorderedRowsTakeTheirTextsAndObjectsAlong) {
+    int objects[6] = {};
+    TStringGrid grid(9, 7);
+    for (int r = 0; r < 7; ++r) {
+        grid.SetCell(0, r, "row " + std::to_string(r));
+        grid.SetObject(0, r, &objects[r % 6]);
+    }
+    grid.SetObject(4, 2, &objects[5]); // an object of another column goes with its row
+    // Two cycles (1 3 5 and 2 6 4) among rows 1 to 6; row 0 stays.
+    const std::vector<int> from = {3, 6, 5, 2, 1, 4};
+    const uint64_t revision = grid.Revision();
+    grid.ReorderRows(1, from);
+    EXPECT_GT(grid.Revision(), revision);
+    EXPECT_EQ(grid.Cells(0, 0), "row 0");
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(grid.Cells(0, 1 + i), "row " + std::to_string(from[size_t(i)]));
+        EXPECT_EQ(grid.Object(0, 1 + i), &objects[from[size_t(i)] % 6]);
+    }
+    EXPECT_EQ(grid.Object(4, 4), &objects[5]) << "row 2 went to place 4";
+    EXPECT_EQ(grid.Object(4, 2), nullptr);
+}
+
 TEST(StringGrid, RowsCutOffComeBackBlank) {
     TStringGrid grid(9, 4);
     int a = 0, b = 0;

@@ -79,8 +79,11 @@ TEST_F(ViewOrderTest, SortsNumbersAsNumbersDatesByPackedDateAndTextsByCollationW
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Order(c.column, false), c.ascending) << "column " << c.column;
-        EXPECT_EQ(Order(c.column, true), c.descending) << "column " << c.column;
+        EXPECT_EQ(Order(c.column, true), c.descending) << "column " << c.column << ", second click";
         EXPECT_EQ(Order(-1, false), (std::vector<int>{1, 2, 3, 4, 5, 6})) << "back to file order";
+        EXPECT_EQ(Order(c.column, true), c.descending) << "column " << c.column << ", from file order";
+        EXPECT_EQ(Order(c.column, false), c.ascending) << "column " << c.column << ", turned round";
+        Order(-1, false);
     }
 }
 
