@@ -10,6 +10,7 @@
 #include "forms/Initialize.h"
 #include "forms/PokerMain.h"
 #include "forms/Settings.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FolderLock.h"
 #include "platform/core/Locale.h"
@@ -262,6 +263,7 @@ CommandLine ParseCommandLine(const QStringList& args, const std::function<bool(c
 }
 
 int RunKelvorn(int argc, char** argv) {
+    ReadLocalZoneOnce();
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

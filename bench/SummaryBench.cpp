@@ -2,6 +2,7 @@
 // three sites mixed, imported into an empty folder (archive read, each file read by its site's
 // reader, each entry checked and built, the entries added and the pair saved), beside the CSV import
 // of the same 10,000 entries, in the same run so that their ratio holds on a busy machine.
+#include "platform/core/DateTime.h"
 #include "platform/core/Locale.h"
 #include "records/Csv.h"
 #include "records/DataFiles.h"
@@ -143,4 +144,10 @@ BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ImportSummaryZip)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ImportSummaryZip)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    ReadLocalZoneOnce(); // as the program does at its start
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
