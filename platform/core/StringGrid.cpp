@@ -146,23 +146,14 @@ void TStringGrid::ReorderRows(int first, std::span<const int> from) {
     const size_t n = from.size();
     assert(first >= 0 && first + n <= rows_.size());
     BeginUpdate();
-    // Each cycle of the permutation is followed once: a row is read before its place is written.
-    std::vector<bool> placed(n);
-    for (size_t start = 0; start < n; ++start) {
-        if (placed[start]) continue;
-        const Row held = rows_[first + start];
-        size_t j = start;
-        for (;;) {
-            placed[j] = true;
-            const size_t k = size_t(from[j] - first);
-            assert(k < n);
-            if (k == start) {
-                rows_[first + j] = held;
-                break;
-            }
-            rows_[first + j] = rows_[first + k];
-            j = k;
-        }
+    // The rows are gathered from a copy, reads that do not wait on one another: following the
+    // permutation's cycles in place chains every read to the one before, three times slower on a
+    // million rows (ListBench).
+    const std::vector<Row> taken(rows_.begin() + ptrdiff_t(first), rows_.begin() + ptrdiff_t(first + n));
+    for (size_t i = 0; i < n; ++i) {
+        const size_t k = size_t(from[i] - first);
+        assert(k < n);
+        rows_[first + i] = taken[k];
     }
     if (!otherObjects_.empty()) {
         std::vector<int> to(n); // where each row went

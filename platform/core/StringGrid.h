@@ -52,7 +52,7 @@ class TStringGrid {
     // The same, leaving the source row blank: the texts change tables without being touched.
     void TakeRow(int dstRow, TStringGrid& src, int srcRow);
     // Rows `first` on change places in one step: row first + i takes the row that was at from[i], which
-    // names every one of those rows once. Nothing is copied or allocated for the rows themselves.
+    // names every one of those rows once. Their texts and objects move with them, nothing copied.
     void ReorderRows(int first, std::span<const int> from);
     // Empties every text of the rows from `firstRow` on and drops their objects.
     void ClearRows(int firstRow);
