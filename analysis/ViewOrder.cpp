@@ -19,7 +19,8 @@ struct Keyed {
 
 double NumberKey(const EntryRecord& e, int column) {
     switch (column) {
-    case ColDate: return double(e.counts.packedDate);
+    // The year sits in the top bits of a packed date: from 2044 on, in the sign bit of its 32.
+    case ColDate: return double(uint32_t(e.counts.packedDate));
     case ColBuyIn: return e.amounts.buyInValue + e.amounts.buyInRake;
     case ColEntrants: return double(e.counts.entrants);
     case ColITM: return double(e.counts.itmPlaces);

@@ -31,7 +31,7 @@ void FillMaster(TStringGrid& master, int entries) {
     for (int64_t i = 0; i < entries; ++i) { // 64 bits: i * 7919 passes the int's range
         const int prize = int((i * 7919) % 13 == 0 ? (i * 31) % 500 : 0);
         const int buyIn = int(1 + (i * 13) % 50), placed = int(1 + (i * 17) % 90), minutes = int(20 + (i * 11) % 300);
-        const QDate date = QDate(2006, 7, 1).addDays(i / 3); // three a day
+        const QDate date = QDate(2006, 7, 1).addDays(i / 30); // thirty a day, within the packed dates' years
         AnsiString texts[kColumnCount] = {date.toString(QStringLiteral("M/d/yyyy")).toStdString(),
                                           kTypes[(i * 7) % 5],
                                           std::to_string(buyIn) + " + 1 US$",
