@@ -118,9 +118,11 @@ TEST(ViewOrderSettings, RoundTripAndOutOfRangeValues) {
 
 TEST_F(ViewOrderTest, DatesFrom2044OnSortAfterEarlierOnes) {
     // The packed date keeps the year in its top bits, the sign bit of a 32-bit number from 2044 on.
-    const int32_t dates[] = {DateTimeToFileDate({QDate(2045, 1, 1)}), DateTimeToFileDate({QDate(2043, 12, 31)}),
-                             DateTimeToFileDate({QDate(2107, 12, 31)}), DateTimeToFileDate({QDate(1980, 1, 1)}),
-                             DateTimeToFileDate({QDate(2044, 1, 1)}), DateTimeToFileDate({QDate(2000, 6, 15)})};
+    const int32_t dates[] = {
+        DateTimeToFileDate({QDate(2045, 1, 1)}), DateTimeToFileDate({QDate(2043, 12, 31)}),
+        DateTimeToFileDate({QDate(2107, 12, 31)}), DateTimeToFileDate({QDate(1980, 1, 1)}),
+        DateTimeToFileDate({QDate(2044, 1, 1)}), DateTimeToFileDate({QDate(2000, 6, 15)}),
+    };
     ASSERT_LT(dates[0], 0);
     for (int r = 1; r <= 6; ++r) RecordOf(master, r)->counts.packedDate = dates[r - 1];
     EXPECT_EQ(Order(ColDate, false), (std::vector<int>{4, 6, 2, 5, 1, 3}));
