@@ -168,43 +168,6 @@ void TFormImportSummaries::AddFolderClick() {
     for (const QString& folder : dialog.selectedFiles()) AddSource(folder);
 }
 
-// --- The summary ---
-
-TFormSummaryImportResult::TFormSummaryImportResult(const SummaryImport& import, QWidget* parent)
-    : QDialog(parent), import_(import) {
-    setWindowTitle(QStringLiteral("Import tournament summaries"));
-    UseDialogFrame(*this, true);
-    Text = new QLabel(this);
-    Text->setObjectName(QStringLiteral("SummaryText"));
-    Text->setWordWrap(true);
-    Text->setTextFormat(Qt::PlainText);
-    Text->setMinimumWidth(460);
-    Text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    CheckAddMatching = new QCheckBox(QStringLiteral("&Add the matching entries too"), this);
-    CheckAddMatching->setObjectName(QStringLiteral("CheckAddMatching"));
-    CheckAddMatching->setVisible(import.Entries().MatchingCount() > 0);
-    auto* buttons = new QDialogButtonBox(this);
-    ButtonImport = buttons->addButton(QStringLiteral("Import"), QDialogButtonBox::AcceptRole);
-    ButtonImport->setObjectName(QStringLiteral("ButtonImport"));
-    ButtonImport->setDefault(true);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { done(int(ModalResult::OK)); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(int(ModalResult::Cancel)); });
-    connect(CheckAddMatching, &QCheckBox::toggled, this, [this] { Update(); });
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Text);
-    layout->addWidget(CheckAddMatching);
-    layout->addWidget(buttons);
-    Update();
-}
-
-bool TFormSummaryImportResult::IncludeMatching() const { return CheckAddMatching->isChecked(); }
-
-void TFormSummaryImportResult::Update() {
-    Text->setText(ToUnicode(import_.Summary(IncludeMatching())));
-    ButtonImport->setEnabled(import_.ToAdd(IncludeMatching()) > 0);
-}
-
 // --- Watched folders ---
 
 TFormWatchFolders::TFormWatchFolders(const std::vector<std::string>& folders, QWidget* parent) : QDialog(parent) {

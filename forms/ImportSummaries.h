@@ -43,22 +43,6 @@ class TFormImportSummaries : public QDialog {
     void UpdateButtons();
 };
 
-// The summary shown before anything changes; the matching entries can be added too.
-class TFormSummaryImportResult : public QDialog {
-    Q_OBJECT
-  public:
-    TFormSummaryImportResult(const SummaryImport& import, QWidget* parent);
-    bool IncludeMatching() const;
-
-    QLabel* Text;
-    QCheckBox* CheckAddMatching;
-    QPushButton* ButtonImport;
-
-  private:
-    void Update();
-    const SummaryImport& import_;
-};
-
 // File > "Watch summary folders...": the folders whose new summaries are imported by themselves.
 class TFormWatchFolders : public QDialog {
     Q_OBJECT

@@ -1,17 +1,13 @@
 // The main window's CSV export and import.
 #include "forms/Backer.h"
+#include "forms/ImportResult.h"
 #include "forms/PokerMain.h"
 #include "platform/core/DateTime.h"
 #include "platform/ui/Dialogs.h"
 #include "records/Csv.h"
-#include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QLabel>
 #include <QProgressDialog>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 // Qt's own dialog: a native one cannot be shown through the modal seam.
@@ -20,49 +16,6 @@ void PrepareFileDialog(QFileDialog& dialog) {
     dialog.setNameFilters({QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*)")});
     dialog.setDirectory(QDir::currentPath());
 }
-
-// What the import will do, before anything changes; the matching entries can be added too.
-class TImportSummary : public QDialog {
-  public:
-    TImportSummary(const CsvImport& import, QWidget* parent) : QDialog(parent), import_(import) {
-        setWindowTitle(QStringLiteral("Import from CSV"));
-        Text = new QLabel(this);
-        Text->setObjectName(QStringLiteral("SummaryText"));
-        Text->setWordWrap(true);
-        Text->setTextFormat(Qt::PlainText);
-        Text->setMinimumWidth(420);
-        CheckAddMatching = new QCheckBox(QStringLiteral("&Add the matching entries too"), this);
-        CheckAddMatching->setObjectName(QStringLiteral("CheckAddMatching"));
-        CheckAddMatching->setVisible(import.MatchingCount() > 0);
-        auto* buttons = new QDialogButtonBox(this);
-        ButtonImport = buttons->addButton(QStringLiteral("Import"), QDialogButtonBox::AcceptRole);
-        ButtonImport->setObjectName(QStringLiteral("ButtonImport"));
-        ButtonImport->setDefault(true);
-        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-        connect(buttons, &QDialogButtonBox::accepted, this, [this] { done(int(ModalResult::OK)); });
-        connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(int(ModalResult::Cancel)); });
-        connect(CheckAddMatching, &QCheckBox::toggled, this, [this] { Update(); });
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(Text);
-        layout->addWidget(CheckAddMatching);
-        layout->addWidget(buttons);
-        Update();
-    }
-
-    bool IncludeMatching() const { return CheckAddMatching->isChecked(); }
-
-    QLabel* Text;
-    QCheckBox* CheckAddMatching;
-    QPushButton* ButtonImport;
-
-  private:
-    void Update() {
-        Text->setText(ToUnicode(import_.Summary(IncludeMatching())));
-        ButtonImport->setEnabled(import_.ToAdd(IncludeMatching()) > 0);
-    }
-
-    const CsvImport& import_;
-};
 } // namespace
 
 void TFormRevivEvazirirMain::Exporttocsv1Click() {
@@ -105,7 +58,10 @@ void TFormRevivEvazirirMain::Importfromcsv1Click() {
         if (!read) return;
     }
 
-    TImportSummary summary(import, this);
+    TFormImportResult summary(
+        QStringLiteral("Import from CSV"), import.MatchingCount(),
+        [&import](bool matching) { return import.Summary(matching); },
+        [&import](bool matching) { return import.ToAdd(matching); }, this);
     if (ShowModal(summary) != ModalResult::OK) return;
     // All accepted lines go in as one change.
     const int first = EntryCount(Saver->StringGrid1) + 1;

@@ -1,5 +1,6 @@
 // The main window's import of tournament summaries: by the dialog, and from the watched folders.
 #include "forms/Backer.h"
+#include "forms/ImportResult.h"
 #include "forms/ImportSummaries.h"
 #include "forms/PokerMain.h"
 #include "forms/SummaryWatcher.h"
@@ -17,7 +18,10 @@ void TFormRevivEvazirirMain::Importtournamentsummaries1Click() {
 
     SummaryImport import(Saver->StringGrid1, {settings.players, sources.TypeForAll()});
     import.Read(sources.Sources());
-    TFormSummaryImportResult summary(import, this);
+    TFormImportResult summary(
+        QStringLiteral("Import tournament summaries"), import.Entries().MatchingCount(),
+        [&import](bool matching) { return import.Summary(matching); },
+        [&import](bool matching) { return import.ToAdd(matching); }, this);
     if (ShowModal(summary) != ModalResult::OK) return;
     const int first = EntryCount(Saver->StringGrid1) + 1;
     import.Commit(Saver->StringGrid1, Saver->Data, summary.IncludeMatching(), false, [this, first] {
