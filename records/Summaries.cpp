@@ -353,6 +353,17 @@ std::variant<std::monostate, Stamp, SummaryRefusal> ReadStamp(std::string_view s
     return Stamp{TDateTime{date, time}};
 }
 
+// The tournament's start, which every summary gives: a line whose time stamp does not read is refused.
+std::optional<SummaryRefusal> ReadStart(std::string_view line, std::optional<TDateTime>& start) {
+    auto st = ReadStamp(line);
+    if (auto* refusal = std::get_if<SummaryRefusal>(&st)) return *refusal;
+    if (auto* stamp = std::get_if<Stamp>(&st)) {
+        start = stamp->at;
+        return std::nullopt;
+    }
+    return DateRefusal(line);
+}
+
 // What a reader gathers before the entry is made.
 struct Reading {
     SummarySite site;
@@ -576,12 +587,7 @@ Result ReadGGPoker(const std::vector<std::string_view>& lines, size_t first, boo
             r.players = PlayerCount(line.substr(0, line.size() - 8));
             if (!r.players) return AmountRefusal(line);
         } else if (Take(line, "Tournament started ")) {
-            auto st = ReadStamp(line);
-            if (auto* refusal = std::get_if<SummaryRefusal>(&st)) return *refusal;
-            if (auto* stamp = std::get_if<Stamp>(&st))
-                r.start = stamp->at;
-            else
-                return DateRefusal(line);
+            if (auto refusal = ReadStart(line, r.start)) return *refusal;
         } else if (StartsWith(line, "Total Prize Pool:")) {
         } else if (Take(line, "You finished the tournament in ") || Take(line, "You finished in ")) {
             finishedPlace = TakeOrdinal(line);
@@ -727,12 +733,7 @@ Result ReadPokerStars(const std::vector<std::string_view>& lines, size_t first, 
                 targetValue = m->units;
             }
         } else if (Take(line, "Tournament started ")) {
-            auto st = ReadStamp(line);
-            if (auto* refusal = std::get_if<SummaryRefusal>(&st)) return *refusal;
-            if (auto* stamp = std::get_if<Stamp>(&st))
-                r.start = stamp->at;
-            else
-                return DateRefusal(line);
+            if (auto refusal = ReadStart(line, r.start)) return *refusal;
         } else if (Take(line, "Tournament finished ")) {
             auto st = ReadStamp(line);
             if (auto* refusal = std::get_if<SummaryRefusal>(&st)) return *refusal;
@@ -952,12 +953,7 @@ Result ReadWinamax(const std::vector<std::string_view>& lines, size_t first, boo
             r.players = PlayerCount(line);
             if (!r.players) return AmountRefusal(TrimView(line));
         } else if (Take(line, "Tournament started ")) {
-            auto st = ReadStamp(line);
-            if (auto* refusal = std::get_if<SummaryRefusal>(&st)) return *refusal;
-            if (auto* stamp = std::get_if<Stamp>(&st))
-                r.start = stamp->at;
-            else
-                return DateRefusal(line);
+            if (auto refusal = ReadStart(line, r.start)) return *refusal;
         } else if (Take(line, "You played ")) {
             // "1h 11min 5s", "3min 40s"
             int64_t secs = 0;
