@@ -34,6 +34,21 @@ QLineEdit* NamesField(const char* name, const std::vector<std::string>& names, Q
 
 std::vector<std::string> Names(const QLineEdit* edit) { return SplitNames(edit->text().toStdString()); }
 
+// The dialog's first lines: what it is for, above a list of paths.
+void AddIntro(QVBoxLayout* layout, const QString& text, QWidget* parent) {
+    auto* intro = new QLabel(text, parent);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+}
+
+QListWidget* PathList(const char* name, int minimumWidth, QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setMinimumSize(minimumWidth, 120);
+    return list;
+}
+
 void AddUnique(QListWidget* list, const QString& path) {
     const QString native = QDir::toNativeSeparators(QDir::cleanPath(path));
     if (list->findItems(native, Qt::MatchExactly).isEmpty()) list->addItem(native);
@@ -57,16 +72,12 @@ TFormImportSummaries::TFormImportSummaries(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Import tournament summaries"));
     UseDialogFrame(*this, true);
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(QStringLiteral("The tournament summaries of GGPoker, PokerStars and Winamax: files, "
-                                            "folders (with their subfolders) and .zip archives."),
-                             this);
-    intro->setWordWrap(true);
-    layout->addWidget(intro);
+    AddIntro(layout,
+             QStringLiteral("The tournament summaries of GGPoker, PokerStars and Winamax: files, "
+                            "folders (with their subfolders) and .zip archives."),
+             this);
 
-    ListSources = new QListWidget(this);
-    ListSources->setObjectName(QStringLiteral("ListSources"));
-    ListSources->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListSources->setMinimumSize(460, 120);
+    ListSources = PathList("ListSources", 460, this);
     ButtonAddFiles = Button("Add &files...", "ButtonAddFiles", this);
     ButtonAddFolder = Button("Add f&older...", "ButtonAddFolder", this);
     ButtonRemove = Button("&Remove", "ButtonRemove", this);
@@ -174,15 +185,11 @@ TFormWatchFolders::TFormWatchFolders(const std::vector<std::string>& folders, QW
     setWindowTitle(QStringLiteral("Watch summary folders"));
     UseDialogFrame(*this, true);
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(QStringLiteral("While Kelvorn runs, a new or changed tournament summary in one of these "
-                                            "folders is imported by itself, and so is what arrived while it was closed."),
-                             this);
-    intro->setWordWrap(true);
-    layout->addWidget(intro);
-    ListFolders = new QListWidget(this);
-    ListFolders->setObjectName(QStringLiteral("ListFolders"));
-    ListFolders->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListFolders->setMinimumSize(420, 120);
+    AddIntro(layout,
+             QStringLiteral("While Kelvorn runs, a new or changed tournament summary in one of these "
+                            "folders is imported by itself, and so is what arrived while it was closed."),
+             this);
+    ListFolders = PathList("ListFolders", 420, this);
     for (const std::string& folder : folders) AddUnique(ListFolders, QString::fromStdString(folder));
     ButtonAdd = Button("&Add folder...", "ButtonAdd", this);
     ButtonRemove = Button("&Remove", "ButtonRemove", this);
