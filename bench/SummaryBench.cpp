@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <sys/resource.h>
 #include <zip.h>
 
 namespace {
@@ -99,25 +100,37 @@ Data& TheData() {
     return *data;
 }
 
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 template <class Import> void Rounds(benchmark::State& state, Import&& import) {
     Data& data = TheData();
     if (!data.error.empty()) {
         state.SkipWithError(data.error.c_str());
         return;
     }
+    long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto target = std::make_unique<QTemporaryDir>();
         TStringGrid master;
         WriteTitles(master);
         DataFiles files(target->path().toStdString());
+        const long before = MinorFaults();
         state.ResumeTiming();
         if (import(data, master, files) != kTournaments) state.SkipWithError("entries were left out");
         state.PauseTiming();
+        faults += MinorFaults() - before;
         ReleaseEntries(master);
         target.reset();
         state.ResumeTiming();
     }
+    // Fresh memory is slow to touch on some machines (a virtual machine's page faults); the count
+    // shows how much of a difference between runs or machines that explains.
+    state.counters["faults"] = double(faults) / double(state.iterations());
     state.counters["entries/s"] =
         benchmark::Counter(double(kTournaments) * double(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -121,33 +121,63 @@ void EntryImport::Reserve(size_t entries) {
     matching_.reserve(entries);
 }
 
-bool EntryImport::Add(const EntryInput& input, const EntrySource& source) {
+namespace {
+// Checks the input as the add command does and builds it into `built`; or the reason it is refused.
+std::optional<AnsiString> CheckAndBuild(const EntryInput& input, BuiltEntry& built) {
     try {
-        if (auto problem = CheckEntryInput(input)) {
-            Refuse(source, std::move(problem->message));
-            return false;
-        }
-        BuildEntry(input, built_);
+        if (auto problem = CheckEntryInput(input)) return std::move(problem->message);
+        BuildEntry(input, built);
     } catch (const EEntryValueError& e) {
-        Refuse(source, e.Message() + " (" + FieldName(e.Field()) + ")");
+        return e.Message() + " (" + FieldName(e.Field()) + ")";
+    }
+    return std::nullopt;
+}
+} // namespace
+
+PreparedEntry PrepareEntry(const EntryInput& input) {
+    PreparedEntry prepared;
+    BuiltEntry built;
+    if (auto refusal = CheckAndBuild(input, built))
+        prepared.refusal = std::move(*refusal);
+    else
+        prepared.built = std::move(built);
+    return prepared;
+}
+
+bool EntryImport::Add(const EntryInput& input, const EntrySource& source) {
+    if (auto refusal = CheckAndBuild(input, built_)) {
+        Refuse(source, std::move(*refusal));
         return false;
     }
+    Store(built_);
+    return true;
+}
+
+bool EntryImport::Add(const PreparedEntry& prepared, const EntrySource& source) {
+    if (!prepared.built) {
+        Refuse(source, prepared.refusal);
+        return false;
+    }
+    Store(*prepared.built);
+    return true;
+}
+
+void EntryImport::Store(const BuiltEntry& built) {
     const int row = ++rows_;
     // Blank rows ahead, cut back when the entries go; the row array grows as a vector does.
     if (row + 1 >= entries_.RowCount()) entries_.SetRowCount(row + 4096);
     std::string_view texts[kColumnCount];
     for (int c = 0; c < kColumnCount; ++c)
-        texts[c] = built_.texts[c];
+        texts[c] = built.texts[c];
     entries_.SetRowTexts(row, texts);
     auto* record = new (entries_.Pool()) EntryRecord;
-    record->amounts = built_.amounts;
-    record->counts = built_.counts;
+    record->amounts = built.amounts;
+    record->counts = built.counts;
     record->masterRow = row;
     entries_.SetObject(0, row, record);
     const bool matches = index_ && index_->Matches(KeyOf(entries_, row));
     matching_.push_back(matches);
     matchingCount_ += matches;
-    return true;
 }
 
 void EntryImport::Refuse(const EntrySource& source, AnsiString reason) {
@@ -194,8 +224,9 @@ AnsiString EntryImport::Summary(bool includeMatching, const ImportWording& wordi
         s += " " + note;
     if (!refused_.empty()) {
         constexpr size_t kListed = 10;
-        s += refused_.size() == 1 ? " " + AnsiString(wording.refusedOne)
-                                  : " " + Grouped(int64_t(refused_.size())) + wording.refusedMany;
+        s += ' ';
+        s += refused_.size() == 1 ? AnsiString(wording.refusedOne)
+                                  : Grouped(int64_t(refused_.size())) + wording.refusedMany;
         for (size_t i = 0; i < refused_.size() && i < kListed; ++i) {
             if (i > 0) s += "; ";
             const EntrySource& source = refused_[i].source;
@@ -206,8 +237,8 @@ AnsiString EntryImport::Summary(bool includeMatching, const ImportWording& wordi
         if (s.back() != '.') s += "."; // a reason can end a sentence of its own
     }
     if (matchingCount_ > 0) {
-        s += matchingCount_ == 1 ? " " + AnsiString(wording.matchingOne)
-                                 : " " + Grouped(matchingCount_) + wording.matchingMany;
+        s += ' ';
+        s += matchingCount_ == 1 ? AnsiString(wording.matchingOne) : Grouped(matchingCount_) + wording.matchingMany;
         s += " (same date, type, buy-in, place and prize) and will be ";
         s += includeMatching ? "added too." : "skipped.";
     }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,14 @@ struct ImportWording {
     std::vector<AnsiString> notes;
 };
 
+// An entry input checked and built as EntryImport::Add does, ahead of the adding: a reader that
+// reads many files at once on several threads makes its entries there, and adds them in order.
+struct PreparedEntry {
+    std::optional<BuiltEntry> built; // none when refused
+    AnsiString refusal;              // the reason Add gives
+};
+PreparedEntry PrepareEntry(const EntryInput& input);
+
 // The entries of one import, checked and built, and the inputs that were refused.
 class EntryImport {
   public:
@@ -67,6 +76,8 @@ class EntryImport {
     // Checks the input as the add command does and builds its entry; or refuses it, with the
     // reason the add command would give ("... (Prize)"). Returns whether it was accepted.
     bool Add(const EntryInput& input, const EntrySource& source);
+    // The same for an entry prepared already.
+    bool Add(const PreparedEntry& prepared, const EntrySource& source);
     // Refuses what could not become an entry input at all (a line that does not read, a file that
     // is no summary).
     void Refuse(const EntrySource& source, AnsiString reason);
@@ -107,6 +118,7 @@ class EntryImport {
 
   private:
     class MasterIndex;
+    void Store(const BuiltEntry& built);
     TStringGrid entries_{kColumnCount, 2}; // rows 1.. hold the accepted entries; the last row stays blank
     int rows_ = 0;                         // entry rows filled
     std::vector<uint8_t> matching_;        // one for each accepted entry

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 const char* SiteName(SummarySite site) {
     switch (site) {
@@ -49,9 +50,22 @@ SummaryRefusal DateRefusal(std::string_view text) {
 
 // ---- bytes to lines ---------------------------------------------------------------------------
 
+bool IsAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 bool IsUtf8(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
+        // Eight plain ASCII bytes at a time, as most of a summary is: this check took a tenth of
+        // ReadSummary's time in SummaryBench's BM_ImportSummaryZip byte by byte, a fiftieth so.
+        uint64_t eight;
+        if (i + 8 <= s.size() && (std::memcpy(&eight, s.data() + i, 8), (eight & 0x8080808080808080u) == 0)) {
+            i += 8;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(s[i]);
         size_t n = 0;
         uint32_t cp = 0;
@@ -81,8 +95,9 @@ bool IsUtf8(std::string_view s) {
 }
 
 // The file as UTF-8: UTF-8 with or without a byte-order mark, else Windows-1252 (as e-mailed
-// summaries come). Other encodings (UTF-16, bytes Windows-1252 leaves unassigned) are refused.
-std::optional<std::string> DecodeText(std::string_view bytes, const char*& refusal) {
+// summaries come). Other encodings (UTF-16, bytes Windows-1252 leaves unassigned) are refused. The
+// text is `bytes` itself where it is UTF-8 already, else a conversion kept in `converted`.
+std::optional<std::string_view> DecodeText(std::string_view bytes, std::string& converted, const char*& refusal) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         bytes.remove_prefix(3);
         if (!IsUtf8(bytes)) return refusal = kEncoding, std::nullopt;
@@ -92,13 +107,14 @@ std::optional<std::string> DecodeText(std::string_view bytes, const char*& refus
         bytes.substr(0, 2) == "\xFE\xFF")
         return refusal = kEncoding, std::nullopt;
     if (TrimView(bytes).empty()) return refusal = kEmpty, std::nullopt;
-    if (IsUtf8(bytes)) return std::string(bytes);
+    if (IsUtf8(bytes)) return bytes;
     for (char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
         if (u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D)
             return refusal = kEncoding, std::nullopt;
     }
-    return ToUnicode(bytes).toStdString();
+    converted = ToUnicode(bytes).toStdString();
+    return std::string_view(converted);
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -116,7 +132,10 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 }
 
 bool StartsWith(std::string_view s, std::string_view p) {
-    return s.substr(0, p.size()) == p;
+    // A line is tried against many beginnings and most differ at the first character: that is
+    // looked at before the rest is compared. The comparing took a fifth of ReadSummary's time in
+    // SummaryBench's BM_ImportSummaryZip (10,000 summaries) before.
+    return s.size() >= p.size() && (p.empty() || (s[0] == p[0] && s.substr(0, p.size()) == p));
 }
 bool EndsWith(std::string_view s, std::string_view p) {
     return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
@@ -279,16 +298,19 @@ std::optional<AnsiString> CurrencyOf(std::string_view unit) {
 // UTF-8 to Windows-1252. A character the code page cannot hold is replaced by its base letter where
 // it has one ("ő" becomes "o"), else dropped; blanks left doubled are closed up.
 AnsiString ToAnsi(std::string_view utf8) {
-    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     AnsiString out;
-    for (char32_t ch : text.toUcs4()) {
-        if (auto b = AnsiByteOf(ch)) {
-            out += *b;
-            continue;
+    if (IsAscii(utf8)) {
+        out = utf8; // the code page holds every ASCII character as it stands
+    } else {
+        for (char32_t ch : QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toUcs4()) {
+            if (auto b = AnsiByteOf(ch)) {
+                out += *b;
+                continue;
+            }
+            const QString base = QString::fromUcs4(&ch, 1).normalized(QString::NormalizationForm_KD);
+            for (char32_t part : base.toUcs4())
+                if (auto b = AnsiByteOf(part); b && static_cast<unsigned char>(*b) >= 32) out += *b;
         }
-        const QString base = QString::fromUcs4(&ch, 1).normalized(QString::NormalizationForm_KD);
-        for (char32_t part : base.toUcs4())
-            if (auto b = AnsiByteOf(part); b && static_cast<unsigned char>(*b) >= 32) out += *b;
     }
     AnsiString closed;
     for (char c : out) {
@@ -1048,7 +1070,8 @@ Result ReadLines(const std::vector<std::string_view>& lines, bool complete, cons
 std::variant<TournamentSummary, SummaryRefusal> ReadSummary(std::string_view bytes,
                                                             const SummaryPlayers& players) {
     const char* refusal = nullptr;
-    auto text = DecodeText(bytes, refusal);
+    std::string converted;
+    auto text = DecodeText(bytes, converted, refusal);
     if (!text) return SummaryRefusal{refusal};
     std::vector<std::string_view> lines = SplitLines(*text);
     const bool complete = text->back() == '\n';
@@ -1065,18 +1088,18 @@ std::variant<TournamentSummary, SummaryRefusal> ReadSummary(std::string_view byt
     return result;
 }
 
-EntryInput SummaryEntryInput(const TournamentSummary& summary) {
+EntryInput SummaryEntryInput(TournamentSummary summary) {
     EntryInput input;
-    input.type = summary.type;
-    input.buyInValue = summary.buyIn;
-    input.buyInRake = summary.rake;
-    input.currency = summary.currency;
-    input.entrants = summary.entrants;
-    input.itm = summary.placesPaid;
-    input.placed = summary.place;
-    input.prize = summary.prize;
-    input.time = summary.minutes;
-    input.remarks = summary.remark;
+    input.type = std::move(summary.type);
+    input.buyInValue = std::move(summary.buyIn);
+    input.buyInRake = std::move(summary.rake);
+    input.currency = std::move(summary.currency);
+    input.entrants = std::move(summary.entrants);
+    input.itm = std::move(summary.placesPaid);
+    input.placed = std::move(summary.place);
+    input.prize = std::move(summary.prize);
+    input.time = std::move(summary.minutes);
+    input.remarks = std::move(summary.remark);
     input.date = summary.start;
     return input;
 }

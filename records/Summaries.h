@@ -47,4 +47,4 @@ std::variant<TournamentSummary, SummaryRefusal> ReadSummary(std::string_view byt
                                                             const SummaryPlayers& players);
 
 // The entry a finished summary stands for, for CheckEntryInput and BuildEntry.
-EntryInput SummaryEntryInput(const TournamentSummary& summary);
+EntryInput SummaryEntryInput(TournamentSummary summary);

@@ -1,9 +1,14 @@
 #include "records/SummaryFiles.h"
 #include "platform/core/Exception.h"
+#include "platform/core/InParts.h"
 #include "platform/core/SafeFile.h"
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
+#include <future>
+#include <mutex>
+#include <optional>
 #include <memory>
 #include <zip.h>
 
@@ -64,6 +69,22 @@ struct ZipFileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
+using Archive = std::unique_ptr<zip_t, ZipCloser>;
+
+// An archive read from memory, or the reason it cannot be read.
+Archive OpenArchive(std::string_view bytes, std::string& why) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    Archive archive(source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr);
+    if (!archive) {
+        if (source) zip_source_free(source);
+        why = zip_error_strerror(&error);
+    }
+    zip_error_fini(&error);
+    return archive;
+}
+
 class Gatherer {
   public:
     Gatherer(const SummaryFileSink& file, const SummaryRefusalSink& refused, const SummaryFileLimits& limits)
@@ -118,68 +139,75 @@ class Gatherer {
             refused_(path, e.Message());
             return;
         }
-        file_(path, bytes);
+        file_({{path, bytes}});
     }
 
+    struct Member {
+        zip_uint64_t index; // in the archive
+        std::string source; // "archive.zip: inner.txt"
+        size_t nameAt;      // where the name inside the archive starts in `source`
+        size_t at, size;    // where its bytes stand among all the members' bytes
+        std::string_view Name() const { return std::string_view(source).substr(nameAt); }
+    };
+
     void Archive(const std::string& path) {
-        struct Member {
-            std::string name;
-            std::string bytes;
-        };
         std::vector<Member> members;
-        const AnsiString problem = ReadArchive(path, members);
+        std::unique_ptr<char[]> bytes;
+        const AnsiString problem = ReadArchive(path, members, bytes);
         if (!problem.empty()) {
             refused_(path, problem);
             return;
         }
         // Only a whole archive goes on: one damaged at its end adds nothing of its beginning.
-        for (const Member& m : members) file_(path + ": " + m.name, m.bytes);
+        std::vector<SummaryFile> files;
+        files.reserve(members.size());
+        for (Member& m : members)
+            files.push_back({std::move(m.source), std::string_view(bytes.get() + m.at, m.size)});
+        file_(files);
     }
 
-    template <class Members> AnsiString ReadArchive(const std::string& path, Members& members) {
+    AnsiString ReadArchive(const std::string& path, std::vector<Member>& members,
+                           std::unique_ptr<char[]>& bytes) {
         // The archive is read into memory first and unpacked from there: libzip's reading of a file
         // seeks and reads the file again for each member, which made an archive of 10,000 summaries
         // cost several times the import itself (SummaryBench, BM_ImportSummaryZip).
-        std::string archiveBytes;
+        std::unique_ptr<char[]> archiveMemory;
+        std::string_view archiveBytes;
         try {
             FileReader reader;
             if (!reader.Open(path)) return SystemErrorText(ENOENT);
             if (reader.Size() > limits_.fileBytes) return "larger than " + Size(limits_.fileBytes);
-            archiveBytes.resize(reader.Size());
-            archiveBytes.resize(reader.Read(archiveBytes.data(), archiveBytes.size()));
+            archiveMemory = std::make_unique<char[]>(size_t(reader.Size()));
+            archiveBytes = std::string_view(archiveMemory.get(), reader.Read(archiveMemory.get(), size_t(reader.Size())));
         } catch (const EFileError& e) {
             return e.Message();
         }
         const uint64_t archiveSize = archiveBytes.size();
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source = zip_source_buffer_create(archiveBytes.data(), archiveBytes.size(), 0, &error);
-        std::unique_ptr<zip_t, ZipCloser> archive(source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr);
-        if (!archive) {
-            if (source) zip_source_free(source);
-            const std::string why = zip_error_strerror(&error);
-            zip_error_fini(&error);
-            return "a damaged zip archive (" + why + ")";
-        }
-        zip_error_fini(&error);
+        std::string why;
+        const ::Archive archive = OpenArchive(archiveBytes, why);
+        if (!archive) return "a damaged zip archive (" + why + ")";
 
         const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
         if (count < 0) return "a damaged zip archive";
+        // Each further part of the unpacking below reads through an archive of its own (libzip's is
+        // not to be shared between threads), opened while the names are checked here.
+        const size_t parts = PartsFor(size_t(count), 1000);
+        std::vector<std::future<::Archive>> more;
+        for (size_t part = 1; part < parts; ++part)
+            more.push_back(std::async(std::launch::async, [archiveBytes] {
+                std::string why;
+                return OpenArchive(archiveBytes, why);
+            }));
         // Every name and size is checked before anything is unpacked.
         uint64_t expanded = 0;
-        struct Wanted {
-            zip_uint64_t index;
-            uint64_t size;
-            std::string name;
-        };
-        std::vector<Wanted> wanted;
         for (zip_int64_t i = 0; i < count; ++i) {
             zip_stat_t st;
             zip_stat_init(&st);
-            const char* name = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-            if (!name || zip_stat_index(archive.get(), zip_uint64_t(i), 0, &st) != 0 ||
-                !(st.valid & ZIP_STAT_SIZE))
+            // The name as zip_get_name gives it with ZIP_FL_ENC_GUESS (flags 0).
+            if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+                !st.name || !(st.valid & ZIP_STAT_SIZE))
                 return "a damaged zip archive (" + std::string(zip_strerror(archive.get())) + ")";
+            const char* name = st.name;
             if (UnsafeMemberName(name))
                 return "the archive holds the name \"" + SourceText(name) +
                        "\", which points outside its folder";
@@ -193,29 +221,58 @@ class Gatherer {
             if (n.ends_with('/') || HiddenMember(n) || !IsSummaryFileName(n) || IsArchiveName(n)) continue;
             if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
                 return "the archive is encrypted (\"" + SourceText(name) + "\")";
-            wanted.push_back({zip_uint64_t(i), st.size, name});
+            members.push_back({zip_uint64_t(i), path + ": " + name, path.size() + 2, 0, size_t(st.size)});
         }
-        for (const Wanted& w : wanted) {
-            const std::string& name = w.name;
-            std::unique_ptr<zip_file_t, ZipFileCloser> member(zip_fopen_index(archive.get(), w.index, 0));
-            if (!member)
-                return "a damaged zip archive (" + SourceText(name) + ": " + zip_strerror(archive.get()) + ")";
-            // One byte more than the archive says, to find a member that is longer than it claims.
-            std::string bytes(size_t(w.size) + 1, '\0');
-            size_t done = 0;
-            while (done < bytes.size()) {
-                const zip_int64_t n = zip_fread(member.get(), bytes.data() + done, bytes.size() - done);
-                if (n < 0)
-                    return "a damaged zip archive (" + SourceText(name) + ": " + zip_file_strerror(member.get()) +
-                           ")";
-                if (n == 0) break;
-                done += size_t(n);
-            }
-            if (done != w.size) return "a damaged zip archive (" + SourceText(name) + ": wrong size)";
-            bytes.resize(done);
-            members.push_back({name, std::move(bytes)});
+        // All the members' bytes in one block, one after the other: one allocation rather than
+        // one a member. With the margin in Unpack this took BM_ImportSummaryZip from 105 to 79 ms
+        // (on one processor).
+        size_t total = 0;
+        for (Member& m : members) {
+            m.at = total;
+            total += m.size;
         }
-        return {};
+        bytes = std::make_unique<char[]>(total);
+        // The unpacking is shared out among the processors, as the reading is afterwards
+        // (SummaryImport::ReadFiles): together they take SummaryBench's BM_ImportSummaryZip (10,000
+        // summaries) from 105 to 76 ms on two processors. The first damaged member, in the
+        // archive's order, is the one named.
+        std::mutex mutex;
+        size_t failedAt = members.size();
+        AnsiString problem;
+        auto fail = [&](size_t i, AnsiString why) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (i < failedAt) failedAt = i, problem = std::move(why);
+        };
+        InParts(members.size(), parts, [&](size_t part, size_t begin, size_t end) {
+            const ::Archive own = part == 0 ? nullptr : more[part - 1].get();
+            zip_t* from = part == 0 ? archive.get() : own.get();
+            if (!from) return fail(begin, "a damaged zip archive");
+            std::string room;
+            for (size_t i = begin; i < end; ++i)
+                if (auto why = Unpack(from, members[i], room, bytes.get() + members[i].at)) return fail(i, *why);
+        });
+        return problem;
+    }
+
+    // One member into `to`, through `room`. The room reaches past the size the archive gives: a
+    // member longer than it claims shows itself, and zlib decodes at its fast pace only while 258
+    // bytes of room remain, so the margin keeps a small summary from being decoded byte by byte at
+    // its end (zlib's slow path was a seventh of BM_ImportSummaryZip's time, a twentieth so).
+    static std::optional<AnsiString> Unpack(zip_t* archive, const Member& m, std::string& room, char* to) {
+        std::unique_ptr<zip_file_t, ZipFileCloser> member(zip_fopen_index(archive, m.index, 0));
+        if (!member) return "a damaged zip archive (" + SourceText(std::string(m.Name())) + ": " + zip_strerror(archive) + ")";
+        room.resize(std::max(room.size(), m.size + 512));
+        size_t done = 0;
+        while (done < room.size()) {
+            const zip_int64_t n = zip_fread(member.get(), room.data() + done, room.size() - done);
+            if (n < 0)
+                return "a damaged zip archive (" + SourceText(std::string(m.Name())) + ": " + zip_file_strerror(member.get()) + ")";
+            if (n == 0) break;
+            done += size_t(n);
+        }
+        if (done != m.size) return "a damaged zip archive (" + SourceText(std::string(m.Name())) + ": wrong size)";
+        std::memcpy(to, room.data(), done);
+        return std::nullopt;
     }
 
     const SummaryFileSink& file_;

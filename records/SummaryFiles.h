@@ -15,11 +15,17 @@ struct SummaryFileLimits {
     uint64_t archiveRatio = 100;               // ... and at most this many times its own size
 };
 
-// One file to read, or one refused before it was read.
-using SummaryFileSink = std::function<void(const std::string& source, std::string_view bytes)>;
+// A file to read.
+struct SummaryFile {
+    std::string source;     // the path, or "archive.zip: inner.txt"
+    std::string_view bytes; // valid during the sink's call
+};
+// Files to read, in order: one file, or all the summaries of one archive at once. Or a file
+// refused before it was read.
+using SummaryFileSink = std::function<void(const std::vector<SummaryFile>& files)>;
 using SummaryRefusalSink = std::function<void(const std::string& source, const AnsiString& reason)>;
 
-// Calls `file` for each summary file under `paths`, in a fixed order: a folder's files sorted by
+// Hands `file` every summary file under `paths`, in a fixed order: a folder's files sorted by
 // name, an archive's in the archive's order. A file named in `paths` is read whatever its name;
 // inside folders and archives only "*.txt" files are, and a folder's "*.zip" archives, hidden
 // files and folders left out. An archive that is damaged, expands to too much, or holds a name

@@ -1,5 +1,7 @@
 #include "records/SummaryImport.h"
 #include "platform/core/Exception.h"
+#include "platform/core/InParts.h"
+#include "platform/core/Locale.h"
 
 namespace {
 constexpr SummarySite kSites[] = {SummarySite::GGPoker, SummarySite::PokerStars, SummarySite::Winamax};
@@ -48,13 +50,9 @@ SummaryImport::SummaryImport(const TStringGrid& master, SummaryImportOptions opt
     }
 }
 
-std::string SummaryImport::KeyOf(const TournamentSummary& summary) const {
-    return std::string(SiteName(summary.site)) + " #" + summary.number;
-}
-
 void SummaryImport::Read(const std::vector<std::string>& paths, const SummaryFileLimits& limits) {
     GatherSummaryFiles(
-        paths, [this](const std::string& source, std::string_view bytes) { ReadFile(source, bytes); },
+        paths, [this](const std::vector<SummaryFile>& files) { ReadFiles(files); },
         [this](const std::string& source, const AnsiString& reason) { Refuse(source, reason); }, limits);
 }
 
@@ -62,19 +60,51 @@ void SummaryImport::Refuse(const std::string& source, const AnsiString& reason) 
     entries_.Refuse(EntrySource{source, 0}, reason);
 }
 
-void SummaryImport::ReadFile(const std::string& source, std::string_view bytes) {
-    auto read = ReadSummary(bytes, options_.players);
-    if (auto* refusal = std::get_if<SummaryRefusal>(&read)) {
-        Refuse(source, refusal->reason);
+void SummaryImport::ReadFiles(const std::vector<SummaryFile>& files) {
+    // The files are read by their sites' readers, and their entries built, on every processor; then
+    // they are taken in their order. With the unpacking shared out alike (SummaryFiles.cpp) this takes
+    // SummaryBench's BM_ImportSummaryZip (10,000 summaries) from 105 to 76 ms on two processors.
+    CurrentLocale(); // settled here, before the threads read it
+    // A few thousand at a time, so that what they read to takes little memory whatever their number.
+    constexpr size_t kChunk = 4096;
+    std::vector<FileRead> read(std::min(files.size(), kChunk));
+    for (size_t first = 0; first < files.size(); first += kChunk) {
+        const size_t n = std::min(kChunk, files.size() - first);
+        InParts(n, PartsFor(n, 1000), [&](size_t, size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) ReadOne(files[first + i].bytes, read[i]);
+        });
+        for (size_t i = 0; i < n; ++i) Take(files[first + i].source, read[i]);
+    }
+}
+
+void SummaryImport::ReadOne(std::string_view bytes, FileRead& read) const {
+    read = FileRead();
+    auto summary = ReadSummary(bytes, options_.players);
+    if (auto* refusal = std::get_if<SummaryRefusal>(&summary)) {
+        read.refused = std::move(refusal->reason);
         return;
     }
-    const TournamentSummary& summary = std::get<TournamentSummary>(read);
-    switch (summary.outcome) {
+    TournamentSummary& s = std::get<TournamentSummary>(summary);
+    read.site = s.site;
+    read.number = std::move(s.number);
+    read.outcome = s.outcome;
+    if (s.outcome != TournamentSummary::Outcome::Finished) return;
+    EntryInput input = SummaryEntryInput(std::move(s));
+    if (!options_.type.empty()) input.type = options_.type;
+    read.entry = PrepareEntry(input);
+}
+
+void SummaryImport::Take(const std::string& source, const FileRead& read) {
+    if (read.refused) {
+        Refuse(source, *read.refused);
+        return;
+    }
+    switch (read.outcome) {
     case TournamentSummary::Outcome::NotMoney: ++notMoney_; return;
     case TournamentSummary::Outcome::NotFinished: ++notFinished_; return;
     case TournamentSummary::Outcome::Finished: break;
     }
-    std::string key = KeyOf(summary);
+    std::string key = std::string(SiteName(read.site)) + " #" + read.number;
     if (!seen_.insert(key).second) {
         ++twice_;
         return;
@@ -83,9 +113,7 @@ void SummaryImport::ReadFile(const std::string& source, std::string_view bytes) 
         ++alreadyHere_;
         return;
     }
-    EntryInput input = SummaryEntryInput(summary);
-    if (!options_.type.empty()) input.type = options_.type;
-    if (entries_.Add(input, EntrySource{source, 0})) sites_.push_back(summary.site);
+    if (entries_.Add(read.entry, EntrySource{source, 0})) sites_.push_back(read.site);
 }
 
 int SummaryImport::ToAdd(SummarySite site, bool includeMatching) const {

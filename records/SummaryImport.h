@@ -7,6 +7,7 @@
 #include "records/ImportCore.h"
 #include "records/SummaryFiles.h"
 #include "records/Summaries.h"
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -24,8 +25,8 @@ class SummaryImport {
     // Reads every summary under `paths` (files, folders, archives). Raises EFileError for a path
     // that does not exist; everything else that does not read is refused with its reason.
     void Read(const std::vector<std::string>& paths, const SummaryFileLimits& limits = {});
-    // One file's bytes, `source` naming it.
-    void ReadFile(const std::string& source, std::string_view bytes);
+    // Files' bytes, each with the source that names it.
+    void ReadFiles(const std::vector<SummaryFile>& files);
     // A file refused before it was read.
     void Refuse(const std::string& source, const AnsiString& reason);
 
@@ -55,7 +56,17 @@ class SummaryImport {
                const std::function<void()>& added = {});
 
   private:
-    std::string KeyOf(const TournamentSummary& summary) const;
+    // What one file reads to: the tournament, and for a finished one its entry; or the refusal.
+    struct FileRead {
+        std::optional<AnsiString> refused; // the reason
+        SummarySite site = SummarySite::GGPoker;
+        std::string number;
+        TournamentSummary::Outcome outcome = TournamentSummary::Outcome::NotFinished;
+        PreparedEntry entry;
+    };
+    void ReadOne(std::string_view bytes, FileRead& read) const;
+    // Taken in the order of the files.
+    void Take(const std::string& source, const FileRead& read);
 
     SummaryImportOptions options_;
     EntryImport entries_;

@@ -44,7 +44,10 @@ class SummaryImportTest : public ::testing::Test {
         const std::string prefix = dir.path().toStdString() + "/";
         auto relative = [&](const std::string& s) { return s.starts_with(prefix) ? s.substr(prefix.size()) : s; };
         GatherSummaryFiles(
-            paths, [&](const std::string& source, std::string_view) { g.files.push_back(relative(source)); },
+            paths,
+            [&](const std::vector<SummaryFile>& files) {
+                for (const SummaryFile& f : files) g.files.push_back(relative(f.source));
+            },
             [&](const std::string& source, const AnsiString& reason) {
                 g.refused.push_back(relative(source) + ": " + reason);
             },
@@ -113,6 +116,47 @@ TEST_F(SummaryImportTest, RefusesWholeArchivesThatAreUnsafeDamagedOrTooLarge) {
     MakeZip(Path("big.zip"), {{"a.txt", std::string(600, 'a')}, {"b.txt", std::string(600, 'b')}});
     EXPECT_EQ(Gather({"big.zip"}, small).refused,
               std::vector<std::string>{"big.zip: the archive expands to more than 1000 bytes"});
+}
+
+// An archive of thousands is unpacked and read on every processor: what it gives is what one would
+// give, in the archive's order; a damaged member in any part refuses it whole, naming the first.
+TEST_F(SummaryImportTest, ReadsAnArchiveOfThousandsInTheArchivesOrder) {
+    std::vector<std::pair<std::string, std::string>> members;
+    for (int i = 0; i < 4500; ++i)
+        members.emplace_back("GG" + std::to_string(i) + ".txt",
+                             fixtures::GGPoker(std::to_string(700000 + i), 1 + i % 24, i % 24 < 3 ? "$18" : "$0"));
+    members[4000].second = fixtures::GGPoker("700010", 5, "$0"); // the tournament of GG10.txt again
+    members[4200].second = "a note, not a summary";
+    MakeZip(Path("year.zip"), members);
+
+    SummaryImport import(master, {});
+    import.Read({Path("year.zip")});
+    EXPECT_EQ(import.ToAdd(true), 4498);
+    EXPECT_EQ(import.Twice(), 1);
+    ASSERT_EQ(import.Refused().size(), 1u);
+    EXPECT_TRUE(import.Refused()[0].source.file.ends_with("year.zip: GG4200.txt")) << import.Refused()[0].source.file;
+    EXPECT_EQ(import.Refused()[0].reason, "not a tournament summary");
+    for (const auto& [entry, number] : {std::pair{0, 700000}, {2249, 702249}, {2250, 702250}, {3999, 703999},
+                                        {4000, 704001}, {4198, 704199}, {4199, 704201}, {4497, 704499}})
+        EXPECT_EQ(import.Entries().Cell(ColRemarks, entry), "GGPoker #" + std::to_string(number)) << entry;
+
+    QFile year(QString::fromStdString(Path("year.zip")));
+    ASSERT_TRUE(year.open(QIODevice::ReadOnly));
+    std::string bytes = year.readAll().toStdString();
+    // Some of a member's packed bytes written over: its local header is where its name first stands.
+    auto damage = [&](const std::string& name) {
+        const size_t at = bytes.find(name);
+        ASSERT_NE(at, std::string::npos);
+        const size_t extra = uint8_t(bytes[at - 2]) | uint8_t(bytes[at - 1]) << 8;
+        for (size_t i = 8; i < 16; ++i) bytes[at + name.size() + extra + i] ^= char(0x5A);
+    };
+    damage("GG3900.txt");
+    damage("GG1500.txt");
+    Write("damaged.zip", bytes);
+    const Gathered g = Gather({"damaged.zip"});
+    EXPECT_TRUE(g.files.empty());
+    ASSERT_EQ(g.refused.size(), 1u);
+    EXPECT_TRUE(g.refused[0].starts_with("damaged.zip: a damaged zip archive (GG1500.txt: ")) << g.refused[0];
 }
 
 TEST_F(SummaryImportTest, RefusesAFileOverOneGigabyteByItsSizeUnread) {
