@@ -65,11 +65,13 @@ void SummaryImport::ReadFiles(const std::vector<SummaryFile>& files) {
     // they are taken in their order. With the unpacking shared out alike (SummaryFiles.cpp) this takes
     // SummaryBench's BM_ImportSummaryZip (10,000 summaries) from 105 to 76 ms on two processors.
     CurrentLocale(); // settled here, before the threads read it
-    // A few thousand at a time, so that what they read to takes little memory whatever their number.
-    constexpr size_t kChunk = 4096;
-    std::vector<FileRead> read(std::min(files.size(), kChunk));
-    for (size_t first = 0; first < files.size(); first += kChunk) {
-        const size_t n = std::min(kChunk, files.size() - first);
+    // A few thousand at a time, in rounds of one size, so that what they read to takes little
+    // memory whatever their number.
+    const size_t rounds = (files.size() + 4095) / 4096;
+    const size_t chunk = rounds == 0 ? 0 : (files.size() + rounds - 1) / rounds;
+    std::vector<FileRead> read(chunk);
+    for (size_t first = 0; first < files.size(); first += chunk) {
+        const size_t n = std::min(chunk, files.size() - first);
         InParts(n, PartsFor(n, 1000), [&](size_t, size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) ReadOne(files[first + i].bytes, read[i]);
         });
