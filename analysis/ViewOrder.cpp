@@ -2,8 +2,12 @@
 #include "records/EntryTable.h"
 #include <QCollator>
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <utility>
 #include <cmath>
-#include <limits>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -11,73 +15,109 @@
 namespace {
 const char* const kSection = "Sort";
 
+// A row's place: by its key, then by its master row (file order).
 struct Keyed {
-    double key;
-    int32_t masterRow;
-    int row; // in the view
+    uint64_t key;
+    uint32_t masterRow;
+    int32_t row; // in the view
 };
 
-double NumberKey(const EntryRecord& e, int column) {
+// Keys that compare as unsigned numbers in the order of the values.
+uint64_t IntegerKey(int64_t v) { return uint64_t(v) ^ (uint64_t(1) << 63); }
+uint64_t AmountKey(double v) {
+    if (std::isnan(v)) return 0;   // a damaged amount: lowest
+    if (v == 0) v = 0;             // -0 is 0
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
+}
+
+uint64_t NumberKey(const EntryRecord& e, int column) {
     switch (column) {
     // The year sits in the top bits of a packed date: from 2044 on, in the sign bit of its 32.
-    case ColDate: return double(uint32_t(e.counts.packedDate));
-    case ColBuyIn: return e.amounts.buyInValue + e.amounts.buyInRake;
-    case ColEntrants: return double(e.counts.entrants);
-    case ColITM: return double(e.counts.itmPlaces);
-    case ColPlaced: return double(e.counts.placeFinished);
-    case ColPrize: return e.amounts.prize;
-    case ColTime: return e.amounts.minutes;
-    default: return double(e.masterRow); // file order
+    case ColDate: return uint32_t(e.counts.packedDate);
+    case ColBuyIn: return AmountKey(e.amounts.buyInValue + e.amounts.buyInRake);
+    case ColEntrants: return IntegerKey(e.counts.entrants);
+    case ColITM: return IntegerKey(e.counts.itmPlaces);
+    case ColPlaced: return IntegerKey(e.counts.placeFinished);
+    case ColPrize: return AmountKey(e.amounts.prize);
+    case ColTime: return AmountKey(e.amounts.minutes);
+    default: return 0; // file order
+    }
+}
+
+// Sorts `rows` by `bits(row)` (the low `bitCount` bits), keeping the order of rows whose bits are
+// equal: a least-significant-digit radix sort, eleven bits a pass, through `spare`. A digit that
+// every row shares takes no pass, so a key of a few distinct values takes one or two.
+template <class Bits> void RadixSort(std::vector<Keyed>& rows, std::vector<Keyed>& spare, int bitCount, Bits bits) {
+    constexpr int kDigitBits = 11;
+    constexpr uint64_t kMask = (1u << kDigitBits) - 1;
+    const int digits = (bitCount + kDigitBits - 1) / kDigitBits;
+    std::vector<std::array<uint32_t, kMask + 1>> counts(static_cast<size_t>(digits), std::array<uint32_t, kMask + 1>{});
+    for (const Keyed& k : rows) {
+        const uint64_t v = bits(k);
+        for (int d = 0; d < digits; ++d) ++counts[size_t(d)][(v >> (d * kDigitBits)) & kMask];
+    }
+    spare.resize(rows.size());
+    for (int d = 0; d < digits; ++d) {
+        auto& at = counts[size_t(d)];
+        const int shift = d * kDigitBits;
+        if (at[(bits(rows[0]) >> shift) & kMask] == rows.size()) continue; // one digit for all
+        uint32_t next = 0;
+        for (uint32_t& n : at) next += std::exchange(n, next);
+        for (const Keyed& k : rows) spare[at[(bits(k) >> shift) & kMask]++] = k;
+        rows.swap(spare);
     }
 }
 
 bool IsTextColumn(int column) { return column == ColType || column == ColRemarks; }
 
-// The rank of each row's text in collation order; texts that collate alike share a rank. Only the
-// distinct texts are collated: a history holds few types, and far fewer remarks than entries.
-std::vector<double> TextRanks(const TStringGrid& view, int column, int entries) {
-    std::unordered_map<std::string_view, int> index;
+// Gives each row the rank of its text in collation order for its key; texts that collate alike share
+// a rank. Only the distinct texts are collated: a history holds few types, and far fewer remarks
+// than entries.
+void RankTexts(const TStringGrid& view, int column, std::vector<Keyed>& rows) {
+    std::unordered_map<std::string_view, uint32_t> index;
     std::vector<std::string_view> distinct;
-    std::vector<int> ofRow(static_cast<size_t>(entries));
     std::string_view last;
-    int lastIndex = -1;
-    for (int r = 1; r <= entries; ++r) {
-        const std::string_view text = view.Cell(column, r);
-        // Neighbours often share a text, and a history holds a handful of types: both are looked at
-        // before any hashing, which would cost most of the sort.
-        if (lastIndex < 0 || text != last) {
-            lastIndex = -1;
-            if (distinct.size() <= 8)
-                for (size_t d = 0; d < distinct.size() && lastIndex < 0; ++d)
-                    if (distinct[d] == text) lastIndex = int(d);
-            if (lastIndex < 0) {
-                auto [it, added] = index.try_emplace(text, int(distinct.size()));
+    uint32_t lastIndex = 0;
+    std::optional<uint32_t> empty; // most remarks are empty
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string_view text = view.Cell(column, rows[i].row);
+        // Neighbours often share a text, a history holds a handful of types, and most remarks are
+        // empty: all are looked at before any hashing, which would cost most of the sort.
+        if (i == 0 || text != last) {
+            std::optional<uint32_t> found = text.empty() ? empty : std::nullopt;
+            if (!found && distinct.size() <= 8)
+                for (size_t d = 0; d < distinct.size() && !found; ++d)
+                    if (distinct[d] == text) found = uint32_t(d);
+            if (!found) {
+                auto [it, added] = index.try_emplace(text, uint32_t(distinct.size()));
                 if (added) distinct.push_back(it->first);
-                lastIndex = it->second;
+                found = it->second;
+                if (text.empty()) empty = found;
             }
+            lastIndex = *found;
             last = text;
         }
-        ofRow[size_t(r - 1)] = lastIndex;
+        rows[i].key = lastIndex;
     }
     QCollator collator; // the user's locale
     std::vector<QCollatorSortKey> keys;
     keys.reserve(distinct.size());
     for (std::string_view text : distinct) keys.push_back(collator.sortKey(ToUnicode(text)));
-    std::vector<int> order(distinct.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c = keys[size_t(a)].compare(keys[size_t(b)]);
-        return c != 0 ? c < 0 : distinct[size_t(a)] < distinct[size_t(b)];
+    std::vector<uint32_t> order(distinct.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const int c = keys[a].compare(keys[b]);
+        return c != 0 ? c < 0 : distinct[a] < distinct[b];
     });
-    std::vector<int> rank(distinct.size());
-    int current = 0;
+    std::vector<uint32_t> rank(distinct.size());
+    uint32_t current = 0;
     for (size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && keys[size_t(order[i - 1])].compare(keys[size_t(order[i])]) != 0) ++current;
-        rank[size_t(order[i])] = current;
+        if (i > 0 && keys[order[i - 1]].compare(keys[order[i]]) != 0) ++current;
+        rank[order[i]] = current;
     }
-    std::vector<double> ranks(static_cast<size_t>(entries));
-    for (int r = 0; r < entries; ++r) ranks[size_t(r)] = rank[size_t(ofRow[size_t(r)])];
-    return ranks;
+    for (Keyed& k : rows) k.key = rank[k.key];
 }
 } // namespace
 
@@ -85,42 +125,64 @@ void SortView(TStringGrid& view, const ViewOrder& order) {
     const int entries = EntryCount(view);
     if (entries < 2) return;
     const int column = order.column >= 0 && order.column < kColumnCount ? order.column : -1;
-    std::vector<Keyed> rows(static_cast<size_t>(entries));
-    std::vector<double> ranks;
-    if (IsTextColumn(column)) ranks = TextRanks(view, column, entries);
+    // The working memory is kept from one sort to the next: on a million rows it is some 36 MB, which
+    // the system would otherwise hand over afresh, page by page, at every click (ListBench: a click
+    // by Placed took 124 ms so, 22 ms with the memory kept). A hundred thousand rows keep 4 MB.
+    static std::vector<Keyed> rows, spare;
+    static std::vector<int> from;
+    rows.resize(static_cast<size_t>(entries));
+    const bool text = IsTextColumn(column);
+    bool inFileOrder = true;
     for (int r = 1; r <= entries; ++r) {
         const EntryRecord& e = *RecordOf(view, r);
-        double key = ranks.empty() ? NumberKey(e, column) : ranks[size_t(r - 1)];
-        if (std::isnan(key)) key = -std::numeric_limits<double>::infinity(); // a damaged amount: lowest
-        rows[size_t(r - 1)] = {key, e.masterRow, r};
+        rows[size_t(r - 1)] = {text ? 0 : NumberKey(e, column), uint32_t(e.masterRow), r};
+        inFileOrder = inFileOrder && (r == 1 || rows[size_t(r - 2)].masterRow < uint32_t(e.masterRow));
     }
-    const bool descending = column >= 0 && order.descending;
-    auto before = [descending](const Keyed& a, const Keyed& b) {
-        if (a.key != b.key) return descending ? a.key > b.key : a.key < b.key;
-        return a.masterRow < b.masterRow;
+    auto byMasterRow = [](const Keyed& k) { return uint64_t(k.masterRow); };
+    // The texts are read in file order, the order in which they stand in memory: read in the order
+    // of another column, a click by Remarks took 118 ms rather than 78 (ListBench). `rows` then
+    // holds the file order and `spare` the view's.
+    const bool byFile = text && !inFileOrder;
+    if (byFile) RadixSort(rows, spare, 32, byMasterRow);
+    if (text) RankTexts(view, column, rows);
+    // Descending is ascending by the key's complement: equal keys stay in file order either way.
+    if (column >= 0 && order.descending)
+        for (Keyed& k : rows) k.key = ~k.key;
+    if (byFile) {
+        spare.resize(rows.size());
+        for (const Keyed& k : rows) spare[size_t(k.row - 1)] = k;
+    }
+    std::vector<Keyed>& shown = byFile ? spare : rows; // in the view's order
+    auto before = [](const Keyed& a, const Keyed& b) {
+        return a.key != b.key ? a.key < b.key : a.masterRow < b.masterRow;
     };
-    if (std::is_sorted(rows.begin(), rows.end(), before)) return; // in that order already
-    auto otherWay = [descending](const Keyed& a, const Keyed& b) {
-        if (a.key != b.key) return descending ? a.key < b.key : a.key > b.key;
-        return a.masterRow < b.masterRow;
+    if (std::is_sorted(shown.begin(), shown.end(), before)) return; // in that order already
+    auto otherWay = [](const Keyed& a, const Keyed& b) {
+        return a.key != b.key ? a.key > b.key : a.masterRow < b.masterRow;
     };
-    if (column >= 0 && std::is_sorted(rows.begin(), rows.end(), otherWay)) {
+    std::vector<Keyed>* sorted = &rows;
+    if (column >= 0 && std::is_sorted(shown.begin(), shown.end(), otherWay)) {
         // A second click on the same title: the order turns round, each run of equal keys kept in
         // file order, without sorting again.
-        std::reverse(rows.begin(), rows.end());
-        for (auto run = rows.begin(); run != rows.end();) {
-            auto end = std::find_if(run, rows.end(), [&](const Keyed& k) { return k.key != run->key; });
+        std::reverse(shown.begin(), shown.end());
+        for (auto run = shown.begin(); run != shown.end();) {
+            auto end = std::find_if(run, shown.end(), [&](const Keyed& k) { return k.key != run->key; });
             std::reverse(run, end);
             run = end;
         }
+        sorted = &shown;
     } else {
-        std::sort(rows.begin(), rows.end(), before);
+        // In file order first, then by key: each pass keeps the order of equal digits, so equal
+        // keys end in file order. std::sort of a million rows took 65 to 100 ms, most of it in
+        // mispredicted comparisons, and a click by Placed 122 ms in all; with the radix passes
+        // that click takes 22 ms (ListBench).
+        if (!inFileOrder && !byFile) RadixSort(rows, spare, 32, byMasterRow);
+        RadixSort(rows, spare, 64, [](const Keyed& k) { return k.key; });
     }
 
     // The rows change places within the view: their texts and records stay where they are.
-    std::vector<int> from(static_cast<size_t>(entries));
-    for (int i = 0; i < entries; ++i) from[size_t(i)] = rows[size_t(i)].row;
-    rows = {};
+    from.resize(static_cast<size_t>(entries));
+    for (int i = 0; i < entries; ++i) from[size_t(i)] = (*sorted)[size_t(i)].row;
     view.ReorderRows(1, from);
 }
 

@@ -14,7 +14,8 @@ struct ViewOrder {
 
 // Puts the view's entry rows in `order`: dates by their packed date, amounts and counts as numbers, the
 // texts of Type and Remarks by the locale's collation. Entries with equal keys, and every entry in file
-// order, follow their master rows. The titles and the blank last row stay where they are.
+// order, follow their master rows. The titles and the blank last row stay where they are. One thread
+// sorts (the one that owns the views): the sort keeps its working memory for the next.
 void SortView(TStringGrid& view, const ViewOrder& order);
 
 // The section "Sort" of the settings file; file order where it or a key is missing or out of range. A

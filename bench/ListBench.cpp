@@ -18,10 +18,19 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <memory>
 
 namespace {
 constexpr int kEntries = 1000000;
+
+// Fresh memory is slow to touch on some machines (a virtual machine's page faults): the count per
+// round shows how much of a figure that explains.
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 const char* const kTypes[] = {"Sit and Go", "Online tournament", "Live tournament", "NLHE MTT", "Sit & Go 9-max"};
 
 // A history of `entries` entries, one to a few a day, with varied amounts, types and remarks.
@@ -73,10 +82,12 @@ Tables& SharedTables() {
 
 void BM_ApplyFiltersAndStatistics(benchmark::State& state) {
     Tables& t = SharedTables();
+    const long faults = MinorFaults();
     for (auto _ : state) {
         ApplyFilters(t.master, t.view, FilterValues{});
         benchmark::DoNotOptimize(ComputeStatistics(t.view));
     }
+    state.counters["faults"] = double(MinorFaults() - faults) / double(state.iterations());
 }
 BENCHMARK(BM_ApplyFiltersAndStatistics)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -94,12 +105,18 @@ void BM_SortByColumn(benchmark::State& state) {
                              : click == FromAnotherColumn ? ViewOrder{column == 8 ? 1 : 8, false}
                                                           : ViewOrder{column, false};
     const ViewOrder order{column, click == SecondClick};
+    long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         SortView(t.view, before);
+        const long start = MinorFaults();
         state.ResumeTiming();
         SortView(t.view, order);
+        state.PauseTiming();
+        faults += MinorFaults() - start;
+        state.ResumeTiming();
     }
+    state.counters["faults"] = double(faults) / double(state.iterations());
     state.SetLabel(std::string(kColumnTitles[column]) + ", " + kClickNames[click]);
 }
 BENCHMARK(BM_SortByColumn)

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -96,6 +98,68 @@ TEST_F(ViewOrderTest, SortsAFilteredViewAndKeepsItsRecords) {
     EXPECT_EQ(Order(ColBuyIn, false), (std::vector<int>{6, 1}));
     EXPECT_EQ(RecordOf(view, 1), RecordOf(master, 6)) << "the same record, not a copy";
     EXPECT_EQ(view.RowCount(), 4);
+}
+
+// Thousands of entries with amounts of every sign and size, damaged ones, -0 and long runs of equal
+// keys: each column in each direction, from file order and from every other column's order, must
+// give what a plain comparison gives, equal keys in file order.
+TEST(ViewOrderMany, SortsAsAPlainComparisonWouldFromAnyOrder) {
+    TStringGrid master{kColumnCount, 2}, view{kColumnCount, 2};
+    WriteTitles(master);
+    const double amounts[] = {0.0, -0.0, 1e-300, -2.5, 7, 1e300, -1e300, std::nan(""), 0.25, 3e9};
+    const char* types[] = {"b", "A", "", "a", "c d"};
+    uint64_t seed = 12345;
+    auto next = [&] { return seed = seed * 6364136223846793005u + 1442695040888963407u, seed >> 33; };
+    for (int i = 0; i < 3000; ++i) {
+        auto record = std::make_unique<EntryRecord>();
+        record->amounts = {amounts[next() % 10], amounts[next() % 10], next() % 3 ? double(next() % 5000) : amounts[next() % 10],
+                           double(next() % 7)};
+        record->counts = {int64_t(int32_t(next())), int64_t(next() % 3) - 1, int64_t(next()) << 20, int64_t(next() % 4000)};
+        AnsiString texts[kColumnCount] = {"d", types[next() % 5], "b", "e", "i", "p", "z", "t",
+                                          next() % 2 ? AnsiString() : "note " + std::to_string(next() % 300)};
+        AppendMasterRow(master, texts, std::move(record));
+    }
+    FilterValues some;
+    some.typeActive = true;
+    some.typeText = "b";
+    for (const FilterValues& filters : {FilterValues{}, some}) {
+        ApplyFilters(master, view, filters);
+        auto key = [&](int masterRow, int column) -> double {
+            const EntryRecord& e = *RecordOf(master, masterRow);
+            switch (column) {
+            case ColDate: return double(uint32_t(e.counts.packedDate));
+            case ColBuyIn: return e.amounts.buyInValue + e.amounts.buyInRake;
+            case ColEntrants: return double(e.counts.entrants);
+            case ColITM: return double(e.counts.itmPlaces);
+            case ColPlaced: return double(e.counts.placeFinished);
+            case ColPrize: return e.amounts.prize;
+            case ColTime: return e.amounts.minutes;
+            default: return 0;
+            }
+        };
+        for (int column : {ColDate, ColBuyIn, ColEntrants, ColITM, ColPlaced, ColPrize, ColTime, ColRemarks})
+            for (bool descending : {false, true})
+                for (int previous : {-1, int(ColPrize), int(ColRemarks), column}) {
+                    SortView(view, ViewOrder{previous, previous == column ? !descending : false});
+                    SortView(view, ViewOrder{column, descending});
+                    std::vector<int> got, want;
+                    for (int r = 1; r <= EntryCount(view); ++r) got.push_back(RecordOf(view, r)->masterRow);
+                    want = got;
+                    std::sort(want.begin(), want.end());
+                    auto low = [](double d) { return std::isnan(d) ? -HUGE_VAL : d; };
+                    std::stable_sort(want.begin(), want.end(), [&](int a, int b) {
+                        if (column == ColRemarks) {
+                            const std::string_view x = master.Cell(ColRemarks, a), y = master.Cell(ColRemarks, b);
+                            return descending ? x > y : x < y; // plain texts: collation orders them alike
+                        }
+                        const double x = low(key(a, column)), y = low(key(b, column));
+                        return descending ? x > y : x < y;
+                    });
+                    ASSERT_EQ(got, want) << "column " << column << (descending ? " descending" : "") << " after "
+                                         << previous;
+                }
+    }
+    ReleaseEntries(master);
 }
 
 TEST(ViewOrderSettings, RoundTripAndOutOfRangeValues) {
