@@ -70,6 +70,25 @@ template <class Bits> void RadixSort(std::vector<Keyed>& rows, std::vector<Keyed
     }
 }
 
+// Puts the rows in file order. Where the view holds every entry, master rows 1 to n each once, a
+// row's place is its master row: one pass, where the radix sort takes a count and two passes (on a
+// million rows a click by Remarks after another column took 67 ms so, 44 ms this way: ListBench).
+void ToFileOrder(std::vector<Keyed>& rows, std::vector<Keyed>& spare) {
+    const size_t n = rows.size();
+    std::vector<bool> placed(n);
+    spare.resize(n);
+    for (const Keyed& k : rows) {
+        const size_t at = size_t(k.masterRow) - 1;
+        if (at >= n || placed[at]) {
+            RadixSort(rows, spare, 32, [](const Keyed& k) { return uint64_t(k.masterRow); });
+            return;
+        }
+        placed[at] = true;
+        spare[at] = k;
+    }
+    rows.swap(spare);
+}
+
 bool IsTextColumn(int column) { return column == ColType || column == ColRemarks; }
 
 // Gives each row the rank of its text in collation order for its key; texts that collate alike share
@@ -138,12 +157,11 @@ void SortView(TStringGrid& view, const ViewOrder& order) {
         rows[size_t(r - 1)] = {text ? 0 : NumberKey(e, column), uint32_t(e.masterRow), r};
         inFileOrder = inFileOrder && (r == 1 || rows[size_t(r - 2)].masterRow < uint32_t(e.masterRow));
     }
-    auto byMasterRow = [](const Keyed& k) { return uint64_t(k.masterRow); };
     // The texts are read in file order, the order in which they stand in memory: read in the order
     // of another column, a click by Remarks took 118 ms rather than 78 (ListBench). `rows` then
     // holds the file order and `spare` the view's.
     const bool byFile = text && !inFileOrder;
-    if (byFile) RadixSort(rows, spare, 32, byMasterRow);
+    if (byFile) ToFileOrder(rows, spare);
     if (text) RankTexts(view, column, rows);
     // Descending is ascending by the key's complement: equal keys stay in file order either way.
     if (column >= 0 && order.descending)
@@ -176,7 +194,7 @@ void SortView(TStringGrid& view, const ViewOrder& order) {
         // keys end in file order. std::sort of a million rows took 65 to 100 ms, most of it in
         // mispredicted comparisons, and a click by Placed 122 ms in all; with the radix passes
         // that click takes 22 ms (ListBench).
-        if (!inFileOrder && !byFile) RadixSort(rows, spare, 32, byMasterRow);
+        if (!inFileOrder && !byFile) ToFileOrder(rows, spare);
         RadixSort(rows, spare, 64, [](const Keyed& k) { return k.key; });
     }
 
