@@ -49,11 +49,13 @@ uint64_t NumberKey(const EntryRecord& e, int column) {
 // Sorts `rows` by `bits(row)` (the low `bitCount` bits), keeping the order of rows whose bits are
 // equal: a least-significant-digit radix sort, eleven bits a pass, through `spare`. A digit that
 // every row shares takes no pass, so a key of a few distinct values takes one or two.
-template <class Bits> void RadixSort(std::vector<Keyed>& rows, std::vector<Keyed>& spare, int bitCount, Bits bits) {
+template <class Bits>
+void RadixSort(std::vector<Keyed>& rows, std::vector<Keyed>& spare, int bitCount, Bits bits) {
     constexpr int kDigitBits = 11;
     constexpr uint64_t kMask = (1u << kDigitBits) - 1;
     const int digits = (bitCount + kDigitBits - 1) / kDigitBits;
-    std::vector<std::array<uint32_t, kMask + 1>> counts(static_cast<size_t>(digits), std::array<uint32_t, kMask + 1>{});
+    using Counts = std::array<uint32_t, kMask + 1>;
+    std::vector<Counts> counts(static_cast<size_t>(digits), Counts{});
     for (const Keyed& k : rows) {
         const uint64_t v = bits(k);
         for (int d = 0; d < digits; ++d) ++counts[size_t(d)][(v >> (d * kDigitBits)) & kMask];

@@ -238,7 +238,8 @@ AnsiString EntryImport::Summary(bool includeMatching, const ImportWording& wordi
     }
     if (matchingCount_ > 0) {
         s += ' ';
-        s += matchingCount_ == 1 ? AnsiString(wording.matchingOne) : Grouped(matchingCount_) + wording.matchingMany;
+        s += matchingCount_ == 1 ? AnsiString(wording.matchingOne)
+                                 : Grouped(matchingCount_) + wording.matchingMany;
         s += " (same date, type, buy-in, place and prize) and will be ";
         s += includeMatching ? "added too." : "skipped.";
     }

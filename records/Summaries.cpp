@@ -97,7 +97,8 @@ bool IsUtf8(std::string_view s) {
 // The file as UTF-8: UTF-8 with or without a byte-order mark, else Windows-1252 (as e-mailed
 // summaries come). Other encodings (UTF-16, bytes Windows-1252 leaves unassigned) are refused. The
 // text is `bytes` itself where it is UTF-8 already, else a conversion kept in `converted`.
-std::optional<std::string_view> DecodeText(std::string_view bytes, std::string& converted, const char*& refusal) {
+std::optional<std::string_view> DecodeText(std::string_view bytes, std::string& converted,
+                                           const char*& refusal) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         bytes.remove_prefix(3);
         if (!IsUtf8(bytes)) return refusal = kEncoding, std::nullopt;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <libdeflate.h>
 #include <cstring>
 #include <future>
 #include <mutex>
@@ -147,6 +148,9 @@ class Gatherer {
         std::string source; // "archive.zip: inner.txt"
         size_t nameAt;      // where the name inside the archive starts in `source`
         size_t at, size;    // where its bytes stand among all the members' bytes
+        bool deflated;      // packed by deflate, the method every zip tool uses by default
+        uint64_t packedSize;
+        uint32_t crc;
         std::string_view Name() const { return std::string_view(source).substr(nameAt); }
     };
 
@@ -178,7 +182,8 @@ class Gatherer {
             if (!reader.Open(path)) return SystemErrorText(ENOENT);
             if (reader.Size() > limits_.fileBytes) return "larger than " + Size(limits_.fileBytes);
             archiveMemory = std::make_unique<char[]>(size_t(reader.Size()));
-            archiveBytes = std::string_view(archiveMemory.get(), reader.Read(archiveMemory.get(), size_t(reader.Size())));
+            const size_t read = reader.Read(archiveMemory.get(), size_t(reader.Size()));
+            archiveBytes = std::string_view(archiveMemory.get(), read);
         } catch (const EFileError& e) {
             return e.Message();
         }
@@ -221,7 +226,10 @@ class Gatherer {
             if (n.ends_with('/') || HiddenMember(n) || !IsSummaryFileName(n) || IsArchiveName(n)) continue;
             if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
                 return "the archive is encrypted (\"" + SourceText(name) + "\")";
-            members.push_back({zip_uint64_t(i), path + ": " + name, path.size() + 2, 0, size_t(st.size)});
+            const bool deflated = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
+                                  (st.valid & ZIP_STAT_COMP_SIZE) && (st.valid & ZIP_STAT_CRC);
+            members.push_back({zip_uint64_t(i), path + ": " + name, path.size() + 2, 0, size_t(st.size), deflated,
+                               deflated ? uint64_t(st.comp_size) : 0, deflated ? uint32_t(st.crc) : 0});
         }
         // All the members' bytes in one block, one after the other: one allocation rather than
         // one a member. With the margin in Unpack this took BM_ImportSummaryZip from 105 to 79 ms
@@ -247,33 +255,71 @@ class Gatherer {
             const ::Archive own = part == 0 ? nullptr : more[part - 1].get();
             zip_t* from = part == 0 ? archive.get() : own.get();
             if (!from) return fail(begin, "a damaged zip archive");
-            std::string room;
+            Unpacker unpacker;
             for (size_t i = begin; i < end; ++i)
-                if (auto why = Unpack(from, members[i], room, bytes.get() + members[i].at)) return fail(i, *why);
+                if (auto why = unpacker.Unpack(from, members[i], bytes.get() + members[i].at))
+                    return fail(i, *why);
         });
         return problem;
     }
 
-    // One member into `to`, through `room`. The room reaches past the size the archive gives: a
-    // member longer than it claims shows itself, and zlib decodes at its fast pace only while 258
-    // bytes of room remain, so the margin keeps a small summary from being decoded byte by byte at
-    // its end (zlib's slow path was a seventh of BM_ImportSummaryZip's time, a twentieth so).
-    static std::optional<AnsiString> Unpack(zip_t* archive, const Member& m, std::string& room, char* to) {
-        std::unique_ptr<zip_file_t, ZipFileCloser> member(zip_fopen_index(archive, m.index, 0));
-        if (!member) return "a damaged zip archive (" + SourceText(std::string(m.Name())) + ": " + zip_strerror(archive) + ")";
-        room.resize(std::max(room.size(), m.size + 512));
-        size_t done = 0;
-        while (done < room.size()) {
-            const zip_int64_t n = zip_fread(member.get(), room.data() + done, room.size() - done);
-            if (n < 0)
-                return "a damaged zip archive (" + SourceText(std::string(m.Name())) + ": " + zip_file_strerror(member.get()) + ")";
-            if (n == 0) break;
-            done += size_t(n);
+    // Unpacks members, one part's worth on one thread.
+    class Unpacker {
+      public:
+        Unpacker() = default;
+        Unpacker(const Unpacker&) = delete;
+        Unpacker& operator=(const Unpacker&) = delete;
+        ~Unpacker() { libdeflate_free_decompressor(inflater_); }
+
+        // One member's bytes into `to`, or why it cannot be.
+        std::optional<AnsiString> Unpack(zip_t* archive, const Member& m, char* to) {
+            // A deflated member comes from libzip as it is packed and is unpacked whole by
+            // libdeflate, which needs no stream state: zlib's stream, set up anew for each small
+            // summary, made the unpacking of BM_ImportSummaryZip's 10,000 summaries take 21 ms on
+            // each of two processors rather than 14 (SummaryBench).
+            if (m.deflated && inflater_) {
+                if (auto why = Read(archive, m, ZIP_FL_COMPRESSED, size_t(m.packedSize))) return why;
+                size_t made = 0;
+                const libdeflate_result result =
+                    libdeflate_deflate_decompress(inflater_, room_.data(), m.packedSize, to, m.size, &made);
+                if (result != LIBDEFLATE_SUCCESS || made != m.size)
+                    return Damaged(m, result == LIBDEFLATE_INSUFFICIENT_SPACE ? "longer than it says"
+                                                                             : "data error");
+                if (libdeflate_crc32(0, to, m.size) != m.crc) return Damaged(m, "CRC error");
+                return std::nullopt;
+            }
+            if (auto why = Read(archive, m, 0, m.size)) return why;
+            std::memcpy(to, room_.data(), m.size);
+            return std::nullopt;
         }
-        if (done != m.size) return "a damaged zip archive (" + SourceText(std::string(m.Name())) + ": wrong size)";
-        std::memcpy(to, room.data(), done);
-        return std::nullopt;
-    }
+
+      private:
+        static AnsiString Damaged(const Member& m, std::string_view why) {
+            return "a damaged zip archive (" + SourceText(std::string(m.Name())) + ": " + std::string(why) +
+                   ")";
+        }
+
+        // Exactly `size` bytes of the member into room_, as libzip gives them with `flags`. The room
+        // reaches past that size: a member longer than the archive claims shows itself, and zlib
+        // decodes at its fast pace only while 258 bytes of room remain.
+        std::optional<AnsiString> Read(zip_t* archive, const Member& m, zip_flags_t flags, size_t size) {
+            std::unique_ptr<zip_file_t, ZipFileCloser> member(zip_fopen_index(archive, m.index, flags));
+            if (!member) return Damaged(m, zip_strerror(archive));
+            room_.resize(std::max(room_.size(), size + 512));
+            size_t done = 0;
+            while (done < room_.size()) {
+                const zip_int64_t n = zip_fread(member.get(), room_.data() + done, room_.size() - done);
+                if (n < 0) return Damaged(m, zip_file_strerror(member.get()));
+                if (n == 0) break;
+                done += size_t(n);
+            }
+            if (done != size) return Damaged(m, "wrong size");
+            return std::nullopt;
+        }
+
+        libdeflate_decompressor* inflater_ = libdeflate_alloc_decompressor(); // none: zlib's way
+        std::string room_;
+    };
 
     const SummaryFileSink& file_;
     const SummaryRefusalSink& refused_;

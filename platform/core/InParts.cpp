@@ -10,7 +10,8 @@ size_t PartsFor(size_t count, size_t minPart) {
     return std::clamp<size_t>(count / std::max<size_t>(minPart, 1), 1, std::min<size_t>(processors, 8));
 }
 
-void InParts(size_t count, size_t parts, const std::function<void(size_t part, size_t begin, size_t end)>& work) {
+void InParts(size_t count, size_t parts,
+             const std::function<void(size_t part, size_t begin, size_t end)>& work) {
     parts = std::max<size_t>(parts, 1);
     if (parts == 1) {
         work(0, 0, count);

@@ -12,4 +12,5 @@ size_t PartsFor(size_t count, size_t minPart);
 // Runs `work(part, begin, end)` for each of `parts` parts and returns when every part is done. An
 // exception thrown by a part is raised again here, the first part's first, once every part has
 // ended.
-void InParts(size_t count, size_t parts, const std::function<void(size_t part, size_t begin, size_t end)>& work);
+void InParts(size_t count, size_t parts,
+             const std::function<void(size_t part, size_t begin, size_t end)>& work);

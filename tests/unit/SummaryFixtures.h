@@ -61,15 +61,18 @@ inline std::string Winamax(const std::string& number) {
            "You won 12\xE2\x82\xAC\n";
 }
 
-// A zip archive of `members` (name, bytes) at `path`, compressed.
-inline void MakeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members) {
+// A zip archive of `members` (name, bytes) at `path`, compressed; those named in `stored` as they are.
+inline void MakeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members,
+                    const std::vector<std::string>& stored = {}) {
     QFile::remove(QString::fromStdString(path));
     int error = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) return;
     for (const auto& [name, bytes] : members) {
         zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-        zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        for (const std::string& s : stored)
+            if (s == name) zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
     }
     zip_close(archive);
 }

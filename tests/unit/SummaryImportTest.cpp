@@ -124,20 +124,23 @@ TEST_F(SummaryImportTest, ReadsAnArchiveOfThousandsInTheArchivesOrder) {
     std::vector<std::pair<std::string, std::string>> members;
     for (int i = 0; i < 4500; ++i)
         members.emplace_back("GG" + std::to_string(i) + ".txt",
-                             fixtures::GGPoker(std::to_string(700000 + i), 1 + i % 24, i % 24 < 3 ? "$18" : "$0"));
+                             fixtures::GGPoker(std::to_string(700000 + i), 1 + i % 24,
+                                               i % 24 < 3 ? "$18" : "$0"));
     members[4000].second = fixtures::GGPoker("700010", 5, "$0"); // the tournament of GG10.txt again
     members[4200].second = "a note, not a summary";
-    MakeZip(Path("year.zip"), members);
+    MakeZip(Path("year.zip"), members, {"GG7.txt", "GG3001.txt"}); // two of them stored, not packed
 
     SummaryImport import(master, {});
     import.Read({Path("year.zip")});
     EXPECT_EQ(import.ToAdd(true), 4498);
     EXPECT_EQ(import.Twice(), 1);
     ASSERT_EQ(import.Refused().size(), 1u);
-    EXPECT_TRUE(import.Refused()[0].source.file.ends_with("year.zip: GG4200.txt")) << import.Refused()[0].source.file;
+    const std::string& refused = import.Refused()[0].source.file;
+    EXPECT_TRUE(refused.ends_with("year.zip: GG4200.txt")) << refused;
     EXPECT_EQ(import.Refused()[0].reason, "not a tournament summary");
-    for (const auto& [entry, number] : {std::pair{0, 700000}, {2249, 702249}, {2250, 702250}, {3999, 703999},
-                                        {4000, 704001}, {4198, 704199}, {4199, 704201}, {4497, 704499}})
+    for (const auto& [entry, number] :
+         {std::pair{0, 700000}, {7, 700007}, {2249, 702249}, {2250, 702250}, {3001, 703001}, {3999, 703999},
+          {4000, 704001}, {4198, 704199}, {4199, 704201}, {4497, 704499}})
         EXPECT_EQ(import.Entries().Cell(ColRemarks, entry), "GGPoker #" + std::to_string(number)) << entry;
 
     QFile year(QString::fromStdString(Path("year.zip")));

@@ -112,9 +112,10 @@ TEST(ViewOrderMany, SortsAsAPlainComparisonWouldFromAnyOrder) {
     auto next = [&] { return seed = seed * 6364136223846793005u + 1442695040888963407u, seed >> 33; };
     for (int i = 0; i < 3000; ++i) {
         auto record = std::make_unique<EntryRecord>();
-        record->amounts = {amounts[next() % 10], amounts[next() % 10], next() % 3 ? double(next() % 5000) : amounts[next() % 10],
-                           double(next() % 7)};
-        record->counts = {int64_t(int32_t(next())), int64_t(next() % 3) - 1, int64_t(next()) << 20, int64_t(next() % 4000)};
+        const double prize = next() % 3 ? double(next() % 5000) : amounts[next() % 10];
+        record->amounts = {amounts[next() % 10], amounts[next() % 10], prize, double(next() % 7)};
+        record->counts = {int64_t(int32_t(next())), int64_t(next() % 3) - 1, int64_t(next()) << 20,
+                          int64_t(next() % 4000)};
         AnsiString texts[kColumnCount] = {"d", types[next() % 5], "b", "e", "i", "p", "z", "t",
                                           next() % 2 ? AnsiString() : "note " + std::to_string(next() % 300)};
         AppendMasterRow(master, texts, std::move(record));
@@ -149,14 +150,15 @@ TEST(ViewOrderMany, SortsAsAPlainComparisonWouldFromAnyOrder) {
                     auto low = [](double d) { return std::isnan(d) ? -HUGE_VAL : d; };
                     std::stable_sort(want.begin(), want.end(), [&](int a, int b) {
                         if (column == ColRemarks) {
-                            const std::string_view x = master.Cell(ColRemarks, a), y = master.Cell(ColRemarks, b);
+                            const std::string_view x = master.Cell(ColRemarks, a);
+                            const std::string_view y = master.Cell(ColRemarks, b);
                             return descending ? x > y : x < y; // plain texts: collation orders them alike
                         }
                         const double x = low(key(a, column)), y = low(key(b, column));
                         return descending ? x > y : x < y;
                     });
-                    ASSERT_EQ(got, want) << "column " << column << (descending ? " descending" : "") << " after "
-                                         << previous;
+                    ASSERT_EQ(got, want) << "column " << column << (descending ? " descending" : "")
+                                         << " after " << previous;
                 }
     }
     ReleaseEntries(master);
