@@ -228,6 +228,8 @@ class Gatherer {
                 return "the archive is encrypted (\"" + SourceText(name) + "\")";
             const bool deflated = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
                                   (st.valid & ZIP_STAT_COMP_SIZE) && (st.valid & ZIP_STAT_CRC);
+            if (deflated && st.comp_size > archiveSize) // packed bytes cannot be more than the archive
+                return "a damaged zip archive (" + SourceText(name) + ": wrong size)";
             members.push_back({zip_uint64_t(i), path + ": " + name, path.size() + 2, 0, size_t(st.size), deflated,
                                deflated ? uint64_t(st.comp_size) : 0, deflated ? uint32_t(st.crc) : 0});
         }

@@ -100,16 +100,24 @@ TEST_F(SummaryImportTest, RefusesWholeArchivesThatAreUnsafeDamagedOrTooLarge) {
     const QByteArray bytes = good.readAll();
     Write("cut.zip", bytes.left(bytes.size() - 10).toStdString());
     Write("noise.zip", "this is no archive at all");
+    // The central directory claims far more packed bytes than the whole archive holds.
+    std::string claims = bytes.toStdString();
+    const size_t entry = claims.find("PK\x01\x02");
+    ASSERT_NE(entry, std::string::npos);
+    claims.replace(entry + 20, 4, "\xFF\xFF\xFF\x7F");
+    Write("claims.zip", claims);
 
-    const Gathered g = Gather({"up.zip", "abs.zip", "win.zip", "bomb.zip", "cut.zip", "noise.zip"});
+    const Gathered g =
+        Gather({"up.zip", "abs.zip", "win.zip", "bomb.zip", "cut.zip", "noise.zip", "claims.zip"});
     EXPECT_TRUE(g.files.empty()) << g.files[0];
-    ASSERT_EQ(g.refused.size(), 6u);
+    ASSERT_EQ(g.refused.size(), 7u);
     EXPECT_EQ(g.refused[0], "up.zip: the archive holds the name \"../evil.txt\", which points outside its folder");
     EXPECT_EQ(g.refused[1], "abs.zip: the archive holds the name \"/etc/evil.txt\", which points outside its folder");
     EXPECT_EQ(g.refused[2], "win.zip: the archive holds the name \"C:\\evil.txt\", which points outside its folder");
     EXPECT_EQ(g.refused[3], "bomb.zip: the archive expands to more than 100 times its size");
     EXPECT_TRUE(g.refused[4].starts_with("cut.zip: a damaged zip archive")) << g.refused[4];
     EXPECT_TRUE(g.refused[5].starts_with("noise.zip: a damaged zip archive")) << g.refused[5];
+    EXPECT_EQ(g.refused[6], "claims.zip: a damaged zip archive (a.txt: wrong size)");
 
     SummaryFileLimits small;
     small.archiveBytes = 1000;
