@@ -3,13 +3,13 @@
 #include <QCollator>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <utility>
-#include <cmath>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,8 +73,9 @@ void RadixSort(std::vector<Keyed>& rows, std::vector<Keyed>& spare, int bitCount
 }
 
 // Puts the rows in file order. Where the view holds every entry, master rows 1 to n each once, a
-// row's place is its master row: one pass, where the radix sort takes a count and two passes (on a
-// million rows a click by Remarks after another column took 67 ms so, 44 ms this way: ListBench).
+// row's place is its master row: one pass, where the radix sort takes a count and two passes. A
+// click by Remarks after another column (ListBench) takes 6 ms this way against 8 at 100,000
+// entries, 44 ms against 67 at a million.
 void ToFileOrder(std::vector<Keyed>& rows, std::vector<Keyed>& spare) {
     const size_t n = rows.size();
     std::vector<bool> placed(n);
@@ -146,9 +147,10 @@ void SortView(TStringGrid& view, const ViewOrder& order) {
     const int entries = EntryCount(view);
     if (entries < 2) return;
     const int column = order.column >= 0 && order.column < kColumnCount ? order.column : -1;
-    // The working memory is kept from one sort to the next: on a million rows it is some 36 MB, which
-    // the system would otherwise hand over afresh, page by page, at every click (ListBench: a click
-    // by Placed took 124 ms so, 22 ms with the memory kept). A hundred thousand rows keep 4 MB.
+    // The working memory is kept from one sort to the next, 4 MB at 100,000 entries (36 MB at a
+    // million), which the system would otherwise hand over afresh, page by page, at every click.
+    // ListBench's clicks at 100,000 entries take 1 to 5 ms so, 9 to 22 ms with fresh memory
+    // (ApplyFilters and the statistics: 2 ms); at a million a click by Placed takes 22 ms, not 124.
     static std::vector<Keyed> rows, spare;
     static std::vector<int> from;
     rows.resize(static_cast<size_t>(entries));
@@ -160,8 +162,8 @@ void SortView(TStringGrid& view, const ViewOrder& order) {
         inFileOrder = inFileOrder && (r == 1 || rows[size_t(r - 2)].masterRow < uint32_t(e.masterRow));
     }
     // The texts are read in file order, the order in which they stand in memory: read in the order
-    // of another column, a click by Remarks took 118 ms rather than 78 (ListBench). `rows` then
-    // holds the file order and `spare` the view's.
+    // of another column, a click by Remarks (ListBench) took 11 ms rather than 6 at 100,000 entries,
+    // 118 ms rather than 78 at a million. `rows` then holds the file order and `spare` the view's.
     const bool byFile = text && !inFileOrder;
     if (byFile) ToFileOrder(rows, spare);
     if (text) RankTexts(view, column, rows);
@@ -193,9 +195,9 @@ void SortView(TStringGrid& view, const ViewOrder& order) {
         sorted = &shown;
     } else {
         // In file order first, then by key: each pass keeps the order of equal digits, so equal
-        // keys end in file order. std::sort of a million rows took 65 to 100 ms, most of it in
-        // mispredicted comparisons, and a click by Placed 122 ms in all; with the radix passes
-        // that click takes 22 ms (ListBench).
+        // keys end in file order. With std::sort (most of its time in mispredicted comparisons)
+        // ListBench's clicks at 100,000 entries took 4 to 21 ms, memory kept; so they take 1 to 5
+        // ms. At a million a click by Placed took 122 ms, and takes 22.
         if (!inFileOrder && !byFile) ToFileOrder(rows, spare);
         RadixSort(rows, spare, 64, [](const Keyed& k) { return k.key; });
     }
