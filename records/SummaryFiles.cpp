@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <libdeflate.h>
 #include <cstring>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <memory>
@@ -194,15 +193,6 @@ class Gatherer {
 
         const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
         if (count < 0) return "a damaged zip archive";
-        // Each further part of the unpacking below reads through an archive of its own (libzip's is
-        // not to be shared between threads), opened while the names are checked here.
-        const size_t parts = PartsFor(size_t(count), 1000);
-        std::vector<std::future<::Archive>> more;
-        for (size_t part = 1; part < parts; ++part)
-            more.push_back(std::async(std::launch::async, [archiveBytes] {
-                std::string why;
-                return OpenArchive(archiveBytes, why);
-            }));
         // Every name and size is checked before anything is unpacked.
         uint64_t expanded = 0;
         for (zip_int64_t i = 0; i < count; ++i) {
@@ -230,12 +220,13 @@ class Gatherer {
                                   (st.valid & ZIP_STAT_COMP_SIZE) && (st.valid & ZIP_STAT_CRC);
             if (deflated && st.comp_size > archiveSize) // packed bytes cannot be more than the archive
                 return "a damaged zip archive (" + SourceText(name) + ": wrong size)";
+            const uint64_t packed = deflated ? uint64_t(st.comp_size) : 0;
+            const uint32_t crc = deflated ? uint32_t(st.crc) : 0;
             members.push_back({zip_uint64_t(i), path + ": " + name, path.size() + 2, 0, size_t(st.size), deflated,
-                               deflated ? uint64_t(st.comp_size) : 0, deflated ? uint32_t(st.crc) : 0});
+                               packed, crc});
         }
         // All the members' bytes in one block, one after the other: one allocation rather than
-        // one a member. With the margin in Unpack this took BM_ImportSummaryZip from 105 to 79 ms
-        // (on one processor).
+        // one a member.
         size_t total = 0;
         for (Member& m : members) {
             m.at = total;
@@ -253,10 +244,13 @@ class Gatherer {
             const std::lock_guard<std::mutex> lock(mutex);
             if (i < failedAt) failedAt = i, problem = std::move(why);
         };
-        InParts(members.size(), parts, [&](size_t part, size_t begin, size_t end) {
-            const ::Archive own = part == 0 ? nullptr : more[part - 1].get();
+        // Each further part reads through an archive of its own: libzip's is not to be shared between
+        // threads.
+        InParts(members.size(), 1000, [&](size_t part, size_t begin, size_t end) {
+            std::string why;
+            const ::Archive own = part == 0 ? nullptr : OpenArchive(archiveBytes, why);
             zip_t* from = part == 0 ? archive.get() : own.get();
-            if (!from) return fail(begin, "a damaged zip archive");
+            if (!from) return fail(begin, "a damaged zip archive (" + why + ")");
             Unpacker unpacker;
             for (size_t i = begin; i < end; ++i)
                 if (auto why = unpacker.Unpack(from, members[i], bytes.get() + members[i].at))
@@ -302,12 +296,11 @@ class Gatherer {
         }
 
         // Exactly `size` bytes of the member into room_, as libzip gives them with `flags`. The room
-        // reaches past that size: a member longer than the archive claims shows itself, and zlib
-        // decodes at its fast pace only while 258 bytes of room remain.
+        // reaches a byte past that size, so that a member longer than the archive claims shows itself.
         std::optional<AnsiString> Read(zip_t* archive, const Member& m, zip_flags_t flags, size_t size) {
             std::unique_ptr<zip_file_t, ZipFileCloser> member(zip_fopen_index(archive, m.index, flags));
             if (!member) return Damaged(m, zip_strerror(archive));
-            room_.resize(std::max(room_.size(), size + 512));
+            room_.resize(std::max(room_.size(), size + 1));
             size_t done = 0;
             while (done < room_.size()) {
                 const zip_int64_t n = zip_fread(member.get(), room_.data() + done, room_.size() - done);

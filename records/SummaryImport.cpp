@@ -72,7 +72,7 @@ void SummaryImport::ReadFiles(const std::vector<SummaryFile>& files) {
     std::vector<FileRead> read(chunk);
     for (size_t first = 0; first < files.size(); first += chunk) {
         const size_t n = std::min(chunk, files.size() - first);
-        InParts(n, PartsFor(n, 1000), [&](size_t, size_t begin, size_t end) {
+        InParts(n, 1000, [&](size_t, size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) ReadOne(files[first + i].bytes, read[i]);
         });
         for (size_t i = 0; i < n; ++i) Take(files[first + i].source, read[i]);

@@ -5,14 +5,11 @@
 #include <thread>
 #include <vector>
 
-size_t PartsFor(size_t count, size_t minPart) {
-    const size_t processors = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<size_t>(count / std::max<size_t>(minPart, 1), 1, std::min<size_t>(processors, 8));
-}
-
-void InParts(size_t count, size_t parts,
+void InParts(size_t count, size_t minPart,
              const std::function<void(size_t part, size_t begin, size_t end)>& work) {
-    parts = std::max<size_t>(parts, 1);
+    const size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    const size_t parts =
+        std::clamp<size_t>(count / std::max<size_t>(minPart, 1), 1, std::min<size_t>(processors, 8));
     if (parts == 1) {
         work(0, 0, count);
         return;

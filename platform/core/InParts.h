@@ -5,12 +5,9 @@
 #include <cstddef>
 #include <functional>
 
-// How many parts `count` items make: one a processor (at most eight), each part at least `minPart`
-// items long, so that a small count stays on the calling thread.
-size_t PartsFor(size_t count, size_t minPart);
-
-// Runs `work(part, begin, end)` for each of `parts` parts and returns when every part is done. An
-// exception thrown by a part is raised again here, the first part's first, once every part has
-// ended.
-void InParts(size_t count, size_t parts,
+// Runs `work(part, begin, end)` for each part and returns when every part is done. There is a part a
+// processor (at most eight), each at least `minPart` items long, so that a small count stays on the
+// calling thread as part 0. An exception thrown by a part is raised again here, the first part's
+// first, once every part has ended.
+void InParts(size_t count, size_t minPart,
              const std::function<void(size_t part, size_t begin, size_t end)>& work);
