@@ -2,6 +2,7 @@
 // in memory per entry.
 #include "analysis/Filters.h"
 #include "analysis/Statistics.h"
+#include "bench/Measure.h"
 #include "records/EntryTable.h"
 #include "platform/core/RowMemory.h"
 #include <benchmark/benchmark.h>
@@ -78,11 +79,6 @@ void BM_ApplyFiltersAndStatistics_NoFilter(benchmark::State& state) {
 }
 void BM_ApplyFiltersAndStatistics_AllFour(benchmark::State& state) {
     Rebuild(state, AllFourPassingEverything());
-}
-
-size_t HeapInUse() {
-    struct mallinfo2 m = mallinfo2();
-    return RowMemory::BytesInUse() + m.uordblks + m.hblkhd; // small blocks plus the large ones malloc maps on their own
 }
 
 void BM_TableMemoryPerEntry(benchmark::State& state) {

@@ -11,6 +11,7 @@
 // Two more take their jobs in turn beside the plainest work on the same bytes: SaveData beside
 // writing and fsyncing both files, LoadData beside reading both files.
 #include "records/DataFiles.h"
+#include "bench/Measure.h"
 #include "platform/core/SafeFile.h"
 #include <QDir>
 #include <QTemporaryDir>
@@ -28,18 +29,6 @@
 #include <unistd.h>
 
 namespace {
-// Heap bytes in use, the chunks that malloc maps on its own included.
-size_t HeapInUse() {
-    struct mallinfo2 info = mallinfo2();
-    return RowMemory::BytesInUse() + info.uordblks + info.hblkhd;
-}
-
-long MinorFaults() {
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
 const char* const kTypes[] = {"Sit and Go", "Turbo Sit and Go", "Multi-table", "Satellite", "Live"};
 const char* const kCurrencies[] = {"US$", "\x80", "US$", "US$"};
 

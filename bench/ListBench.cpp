@@ -4,6 +4,7 @@
 #include "analysis/Filters.h"
 #include "analysis/Statistics.h"
 #include "analysis/ViewOrder.h"
+#include "bench/Measure.h"
 #include "app/Startup.h"
 #include "forms/Backer.h"
 #include "forms/PokerMain.h"
@@ -18,19 +19,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <sys/resource.h>
 #include <memory>
 
 namespace {
 constexpr int kEntries = 1000000;
 
-// Fresh memory is slow to touch on some machines (a virtual machine's page faults): the count per
-// round shows how much of a figure that explains.
-long MinorFaults() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
 const char* const kTypes[] = {"Sit and Go", "Online tournament", "Live tournament", "NLHE MTT", "Sit & Go 9-max"};
 
 // A history of `entries` entries, one to a few a day, with varied amounts, types and remarks.

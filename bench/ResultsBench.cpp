@@ -4,6 +4,7 @@
 #include "analysis/Filters.h"
 #include "analysis/Results.h"
 #include "analysis/Statistics.h"
+#include "bench/Measure.h"
 #include "app/Startup.h"
 #include "forms/Backer.h"
 #include "forms/PokerMain.h"
@@ -141,11 +142,6 @@ void BM_PaintGraph(benchmark::State& state) {
         double(w->Figures().series.empty() ? 0 : w->Figures().series[0].points.size());
     w->close();
     CheckView(state);
-}
-
-size_t HeapInUse() {
-    struct mallinfo2 m = mallinfo2();
-    return RowMemory::BytesInUse() + m.uordblks + m.hblkhd;
 }
 
 // What the window holds while open beyond what it holds closed, per entry of the view.

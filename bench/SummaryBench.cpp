@@ -2,6 +2,7 @@
 // three sites mixed, imported into an empty folder (archive read, each file read by its site's
 // reader, each entry checked and built, the entries added and the pair saved), beside the CSV import
 // of the same 10,000 entries, in the same run so that their ratio holds on a busy machine.
+#include "bench/Measure.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Locale.h"
 #include "records/Csv.h"
@@ -10,7 +11,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
-#include <sys/resource.h>
 #include <zip.h>
 
 namespace {
@@ -100,11 +100,6 @@ Data& TheData() {
     return *data;
 }
 
-long MinorFaults() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
 
 template <class Import> void Rounds(benchmark::State& state, Import&& import) {
     Data& data = TheData();
@@ -128,8 +123,6 @@ template <class Import> void Rounds(benchmark::State& state, Import&& import) {
         target.reset();
         state.ResumeTiming();
     }
-    // Fresh memory is slow to touch on some machines (a virtual machine's page faults); the count
-    // shows how much of a difference between runs or machines that explains.
     state.counters["faults"] = double(faults) / double(state.iterations());
     state.counters["entries/s"] =
         benchmark::Counter(double(kTournaments) * double(state.iterations()), benchmark::Counter::kIsRate);
