@@ -106,7 +106,9 @@ void RankTexts(const TStringGrid& view, int column, std::vector<Keyed>& rows) {
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::string_view text = view.Cell(column, rows[i].row);
         // Neighbours often share a text, a history holds a handful of types, and most remarks are
-        // empty: all are looked at before any hashing, which would cost most of the sort.
+        // empty: all are looked at before any hashing. That saves under a millisecond of a click by
+        // Type or Remarks at 100,000 entries (ListBench), but 4 to 12 ms at a million, where it keeps
+        // the second click by Remarks under three times ApplyFilters (60 ms against 72).
         if (i == 0 || text != last) {
             std::optional<uint32_t> found = text.empty() ? empty : std::nullopt;
             if (!found && distinct.size() <= 8)
