@@ -4,30 +4,37 @@ set -euo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# An X display: the one given, or a virtual one of our own (SCREEN_SIZE, 1280x1024 unless set).
+# An X display: the one given, or a virtual one of our own (SCREEN_SIZE, 1280x1024 unless set). Xvfb
+# picks a free display number itself and names it once it takes connections, so tests that start at
+# the same moment, or stale lock files, cannot hand two tests one display or a display not yet there.
 ensure_display() {
-    if [ -z "${DISPLAY:-}" ]; then
-        local n
-        for n in $(seq 90 130); do
-            [ -e "/tmp/.X11-unix/X$n" ] && continue
-            Xvfb ":$n" -screen 0 "${SCREEN_SIZE:-1280x1024}x24" -nolisten tcp >/dev/null 2>&1 &
-            XVFB_PID=$!
-            export DISPLAY=":$n"
-            for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-            return 0
-        done
-        fail "no free X display"
-    fi
+    [ -n "${DISPLAY:-}" ] && return 0
+    local named="$WORK/display" n
+    : >"$named"
+    Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE:-1280x1024}x24" -nolisten tcp 3>"$named" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 300); do
+        n=$(tr -dc 0-9 <"$named")
+        [ -n "$n" ] && { export DISPLAY=":$n"; return 0; }
+        kill -0 "$XVFB_PID" 2>/dev/null || fail "the virtual display did not start"
+        sleep 0.1
+    done
+    fail "the virtual display did not start"
 }
 
 # A window manager on the display (openbox), for the frames, title bars and dialog hints it gives.
 start_window_manager() {
     ensure_display
-    # --replace: a window manager of an earlier test that is still on its way out gives way.
-    openbox --replace --sm-disable >/dev/null 2>&1 &
-    WM_PID=$!
-    local check
-    for _ in $(seq 100); do
+    local check tries=0
+    for _ in $(seq 300); do
+        # --replace: a window manager of an earlier test that is still on its way out gives way. One
+        # that ends at once (a display busy elsewhere for a moment) is started again.
+        if [ -z "${WM_PID:-}" ] || ! kill -0 "$WM_PID" 2>/dev/null; then
+            [ "$tries" -lt 5 ] || break
+            tries=$((tries + 1))
+            openbox --replace --sm-disable >/dev/null 2>&1 &
+            WM_PID=$!
+        fi
         # The root names the manager's check window; an old name may outlive its manager.
         check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
         [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q Openbox &&
