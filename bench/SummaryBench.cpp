@@ -10,6 +10,7 @@
 #include "records/SummaryImport.h"
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 #include <zip.h>
 
@@ -143,11 +144,53 @@ void BM_ImportSummaryZip(benchmark::State& state) {
         return import.Commit(master, files, false, true);
     });
 }
+
+// The figure itself: the two imports one after the other in every round, so that both meet the
+// machine in the same state (a virtual machine's speed swings by a quarter from one second to the
+// next), and the ratio of their times over all rounds.
+void BM_ZipOverCsv(benchmark::State& state) {
+    Data& data = TheData();
+    if (!data.error.empty()) {
+        state.SkipWithError(data.error.c_str());
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration csv{}, zip{};
+    for (auto _ : state) {
+        for (int which = 0; which < 2; ++which) {
+            auto target = std::make_unique<QTemporaryDir>();
+            TStringGrid master;
+            WriteTitles(master);
+            DataFiles files(target->path().toStdString());
+            const Clock::time_point start = Clock::now();
+            int added = 0;
+            if (which == 0) {
+                CsvImport import;
+                ImportCsvFile(data.csv, master, import);
+                added = import.Commit(master, files, true, true);
+            } else {
+                SummaryImport import(master, {});
+                import.Read({data.zip});
+                added = import.Commit(master, files, false, true);
+            }
+            (which == 0 ? csv : zip) += Clock::now() - start;
+            if (added != kTournaments) state.SkipWithError("entries were left out");
+            ReleaseEntries(master);
+        }
+    }
+    auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
+    };
+    state.counters["csv_ms"] = ms(csv);
+    state.counters["zip_ms"] = ms(zip);
+    state.counters["zip/csv"] = ms(zip) / ms(csv);
+}
 } // namespace
 
 // In turn, each twice, so that neither has the machine to itself.
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ImportSummaryZip)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ZipOverCsv)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ImportSummaryZip)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 int main(int argc, char** argv) {

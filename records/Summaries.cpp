@@ -313,12 +313,16 @@ AnsiString ToAnsi(std::string_view utf8) {
                 if (auto b = AnsiByteOf(part); b && static_cast<unsigned char>(*b) >= 32) out += *b;
         }
     }
-    AnsiString closed;
+    // Closed up where it stands: building a second text took a third of the time of reading a summary
+    // to its end (SummaryBench).
+    size_t kept = 0;
     for (char c : out) {
-        if (c == ' ' && (closed.empty() || closed.back() == ' ')) continue;
-        closed += c;
+        if (c == ' ' && (kept == 0 || out[kept - 1] == ' ')) continue;
+        out[kept++] = c;
     }
-    return Trim(closed);
+    out.resize(kept);
+    if (TrimView(out).size() == out.size()) return out;
+    return Trim(out);
 }
 
 AnsiString AmountText(int64_t units) {

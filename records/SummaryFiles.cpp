@@ -1,15 +1,15 @@
 #include "records/SummaryFiles.h"
 #include "platform/core/Exception.h"
-#include "platform/core/InParts.h"
+#include "platform/core/InBatches.h"
 #include "platform/core/SafeFile.h"
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
-#include <libdeflate.h>
 #include <cstring>
+#include <libdeflate.h>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <memory>
 #include <zip.h>
 
 namespace {
@@ -33,33 +33,31 @@ std::string Size(uint64_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
+// The parts of a member's name between its slashes, either way round, in turn to `part`, until it
+// returns true; whether it did. (find_first_of("/\\") calls memchr for every character of the name,
+// which took more than half the time of checking an archive of 10,000 summaries.)
+template <class Part> bool AnyNamePart(std::string_view name, Part part) {
+    size_t start = 0;
+    for (size_t i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && name[i] != '/' && name[i] != '\\') continue;
+        if (part(name.substr(start, i - start))) return true;
+        start = i + 1;
+    }
+    return false;
+}
+
 // A name that would point outside the folder it was unpacked into, were it ever unpacked.
 bool UnsafeMemberName(std::string_view name) {
     if (name.empty()) return true;
     if (name[0] == '/' || name[0] == '\\') return true;
     if (name.size() >= 2 && name[1] == ':') return true; // a drive letter
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string_view::npos) end = name.size();
-        if (name.substr(start, end - start) == "..") return true;
-        start = end + 1;
-    }
-    return false;
+    return AnyNamePart(name, [](std::string_view part) { return part == ".."; });
 }
 
-// The last part of a member's name; members in hidden folders ("__MACOSX/._x.txt") and hidden files
-// are not summaries.
+// Members in hidden folders ("__MACOSX/._x.txt") and hidden files are not summaries.
 bool HiddenMember(std::string_view name) {
-    size_t start = 0;
-    while (start < name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string_view::npos) end = name.size();
-        const std::string_view part = name.substr(start, end - start);
-        if (!part.empty() && (part[0] == '.' || part == "__MACOSX")) return true;
-        start = end + 1;
-    }
-    return false;
+    return AnyNamePart(
+        name, [](std::string_view part) { return !part.empty() && (part[0] == '.' || part == "__MACOSX"); });
 }
 
 struct ZipCloser {
@@ -142,66 +140,63 @@ class Gatherer {
         file_({{path, bytes}});
     }
 
+    // A member to unpack.
     struct Member {
         zip_uint64_t index; // in the archive
-        std::string source; // "archive.zip: inner.txt"
-        size_t nameAt;      // where the name inside the archive starts in `source`
         size_t at, size;    // where its bytes stand among all the members' bytes
         bool deflated;      // packed by deflate, the method every zip tool uses by default
         uint64_t packedSize;
         uint32_t crc;
-        std::string_view Name() const { return std::string_view(source).substr(nameAt); }
     };
 
     void Archive(const std::string& path) {
-        std::vector<Member> members;
-        std::unique_ptr<char[]> bytes;
-        const AnsiString problem = ReadArchive(path, members, bytes);
-        if (!problem.empty()) {
-            refused_(path, problem);
-            return;
-        }
-        // Only a whole archive goes on: one damaged at its end adds nothing of its beginning.
-        std::vector<SummaryFile> files;
-        files.reserve(members.size());
-        for (Member& m : members)
-            files.push_back({std::move(m.source), std::string_view(bytes.get() + m.at, m.size)});
-        file_(files);
-    }
-
-    AnsiString ReadArchive(const std::string& path, std::vector<Member>& members,
-                           std::unique_ptr<char[]>& bytes) {
         // The archive is read into memory first and unpacked from there: libzip's reading of a file
         // seeks and reads the file again for each member, which made an archive of 10,000 summaries
         // cost several times the import itself (SummaryBench, BM_ImportSummaryZip).
-        std::unique_ptr<char[]> archiveMemory;
-        std::string_view archiveBytes;
+        std::unique_ptr<char[]> memory;
+        std::string_view bytes;
         try {
             FileReader reader;
-            if (!reader.Open(path)) return SystemErrorText(ENOENT);
-            if (reader.Size() > limits_.fileBytes) return "larger than " + Size(limits_.fileBytes);
-            archiveMemory = std::make_unique<char[]>(size_t(reader.Size()));
-            const size_t read = reader.Read(archiveMemory.get(), size_t(reader.Size()));
-            archiveBytes = std::string_view(archiveMemory.get(), read);
+            if (!reader.Open(path)) return refused_(path, SystemErrorText(ENOENT));
+            if (reader.Size() > limits_.fileBytes)
+                return refused_(path, "larger than " + Size(limits_.fileBytes));
+            memory.reset(new char[size_t(reader.Size())]);
+            bytes = std::string_view(memory.get(), reader.Read(memory.get(), size_t(reader.Size())));
         } catch (const EFileError& e) {
-            return e.Message();
+            return refused_(path, e.Message());
         }
-        const uint64_t archiveSize = archiveBytes.size();
         std::string why;
-        const ::Archive archive = OpenArchive(archiveBytes, why);
-        if (!archive) return "a damaged zip archive (" + why + ")";
+        const ::Archive archive = OpenArchive(bytes, why);
+        if (!archive) return refused_(path, "a damaged zip archive (" + why + ")");
+        std::vector<Member> members;
+        std::vector<std::string> sources; // "archive.zip: inner.txt", one a member
+        std::unique_ptr<char[]> texts;    // every member's bytes, one after the other
+        AnsiString problem = Members(archive.get(), path, bytes.size(), members, sources);
+        if (problem.empty()) problem = Unpack(archive.get(), members, sources, path.size() + 2, texts);
+        // Only a whole archive goes on: one damaged at its end adds nothing of its beginning.
+        if (!problem.empty()) return refused_(path, problem);
+        std::vector<SummaryFile> files;
+        files.reserve(members.size());
+        for (size_t i = 0; i < members.size(); ++i)
+            files.push_back(
+                {std::move(sources[i]), std::string_view(texts.get() + members[i].at, members[i].size)});
+        file_(files);
+    }
 
-        const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    // The members to unpack, every name and size checked before anything is unpacked; or why the
+    // archive is refused.
+    AnsiString Members(zip_t* archive, const std::string& path, uint64_t archiveSize,
+                       std::vector<Member>& members, std::vector<std::string>& sources) {
+        const zip_int64_t count = zip_get_num_entries(archive, 0);
         if (count < 0) return "a damaged zip archive";
-        // Every name and size is checked before anything is unpacked.
         uint64_t expanded = 0;
         for (zip_int64_t i = 0; i < count; ++i) {
             zip_stat_t st;
             zip_stat_init(&st);
             // The name as zip_get_name gives it with ZIP_FL_ENC_GUESS (flags 0).
-            if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+            if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
                 !st.name || !(st.valid & ZIP_STAT_SIZE))
-                return "a damaged zip archive (" + std::string(zip_strerror(archive.get())) + ")";
+                return "a damaged zip archive (" + std::string(zip_strerror(archive)) + ")";
             const char* name = st.name;
             if (UnsafeMemberName(name))
                 return "the archive holds the name \"" + SourceText(name) +
@@ -220,23 +215,23 @@ class Gatherer {
                                   (st.valid & ZIP_STAT_COMP_SIZE) && (st.valid & ZIP_STAT_CRC);
             if (deflated && st.comp_size > archiveSize) // packed bytes cannot be more than the archive
                 return "a damaged zip archive (" + SourceText(name) + ": wrong size)";
-            const uint64_t packed = deflated ? uint64_t(st.comp_size) : 0;
-            const uint32_t crc = deflated ? uint32_t(st.crc) : 0;
-            members.push_back({zip_uint64_t(i), path + ": " + name, path.size() + 2, 0, size_t(st.size), deflated,
-                               packed, crc});
+            members.push_back({zip_uint64_t(i), 0, size_t(st.size), deflated,
+                               deflated ? uint64_t(st.comp_size) : 0, deflated ? uint32_t(st.crc) : 0});
+            sources.push_back(path + ": " + name);
         }
-        // All the members' bytes in one block, one after the other: one allocation rather than
-        // one a member.
+        return {};
+    }
+
+    // Unpacks every member into `texts`, shared out among the processors, as the reading is afterwards
+    // (SummaryImport::ReadFiles). The first damaged member, in the archive's order, is the one named.
+    AnsiString Unpack(zip_t* archive, std::vector<Member>& members, const std::vector<std::string>& sources,
+                      size_t nameAt, std::unique_ptr<char[]>& texts) {
         size_t total = 0;
         for (Member& m : members) {
             m.at = total;
             total += m.size;
         }
-        bytes = std::make_unique<char[]>(total);
-        // The unpacking is shared out among the processors, as the reading is afterwards
-        // (SummaryImport::ReadFiles): together they take SummaryBench's BM_ImportSummaryZip (10,000
-        // summaries) from 105 to 76 ms on two processors. The first damaged member, in the
-        // archive's order, is the one named.
+        texts.reset(new char[total]); // one allocation rather than one a member
         std::mutex mutex;
         size_t failedAt = members.size();
         AnsiString problem;
@@ -244,22 +239,35 @@ class Gatherer {
             const std::lock_guard<std::mutex> lock(mutex);
             if (i < failedAt) failedAt = i, problem = std::move(why);
         };
-        // Each further part reads through an archive of its own: libzip's is not to be shared between
-        // threads.
-        InParts(members.size(), 1000, [&](size_t part, size_t begin, size_t end) {
-            std::string why;
-            const ::Archive own = part == 0 ? nullptr : OpenArchive(archiveBytes, why);
-            zip_t* from = part == 0 ? archive.get() : own.get();
-            if (!from) return fail(begin, "a damaged zip archive (" + why + ")");
+        auto name = [&](size_t i) { return std::string_view(sources[i]).substr(nameAt); };
+        std::mutex archiveLock; // libzip's archive is read by one thread at a time
+        InBatches(members.size(), 256, [&](size_t begin, size_t end) {
             Unpacker unpacker;
-            for (size_t i = begin; i < end; ++i)
-                if (auto why = unpacker.Unpack(from, members[i], bytes.get() + members[i].at))
-                    return fail(i, *why);
+            // The members come from the archive 64 at a time, so that a thread seldom waits for
+            // another. Each thread opening an archive of its own cost 5 ms of 45 in BM_ImportSummaryZip
+            // (SummaryBench, 10,000 summaries); waiting for one archive member by member, 8 ms.
+            constexpr size_t kFetch = 64;
+            for (size_t first = begin; first < end; first += kFetch) {
+                const size_t last = std::min(end, first + kFetch);
+                size_t fetched = last;
+                std::optional<AnsiString> why;
+                {
+                    const std::lock_guard<std::mutex> lock(archiveLock);
+                    unpacker.Clear();
+                    for (size_t i = first; i < last && !why; ++i)
+                        if ((why = unpacker.Fetch(archive, members[i], name(i)))) fetched = i;
+                }
+                for (size_t i = first; i < fetched; ++i)
+                    if (auto damaged =
+                            unpacker.Unpack(i - first, members[i], name(i), texts.get() + members[i].at))
+                        return fail(i, *damaged);
+                if (why) return fail(fetched, *why);
+            }
         });
         return problem;
     }
 
-    // Unpacks members, one part's worth on one thread.
+    // Unpacks members, a batch at a time, on one thread.
     class Unpacker {
       public:
         Unpacker() = default;
@@ -267,53 +275,61 @@ class Gatherer {
         Unpacker& operator=(const Unpacker&) = delete;
         ~Unpacker() { libdeflate_free_decompressor(inflater_); }
 
-        // One member's bytes into `to`, or why it cannot be.
-        std::optional<AnsiString> Unpack(zip_t* archive, const Member& m, char* to) {
-            // A deflated member comes from libzip as it is packed and is unpacked whole by
-            // libdeflate, which needs no stream state: zlib's stream, set up anew for each small
-            // summary, made the unpacking of BM_ImportSummaryZip's 10,000 summaries take 21 ms on
-            // each of two processors rather than 14 (SummaryBench).
+        // A new batch.
+        void Clear() { at_.assign(1, 0); }
+
+        // The member's bytes, as the archive stores them, after those fetched so far in the batch; or
+        // why they cannot be had.
+        std::optional<AnsiString> Fetch(zip_t* archive, const Member& m, std::string_view name) {
+            const bool packed = m.deflated && inflater_;
+            const size_t size = packed ? size_t(m.packedSize) : m.size;
+            std::unique_ptr<zip_file_t, ZipFileCloser> member(
+                zip_fopen_index(archive, m.index, packed ? ZIP_FL_COMPRESSED : 0));
+            if (!member) return Damaged(name, zip_strerror(archive));
+            // The room reaches a byte past the size, so that a member longer than the archive claims
+            // shows itself.
+            const size_t at = at_.back();
+            if (room_.size() < at + size + 1) room_.resize(std::max(at + size + 1, 2 * room_.size()));
+            size_t done = 0;
+            while (done < size + 1) {
+                const zip_int64_t n = zip_fread(member.get(), room_.data() + at + done, size + 1 - done);
+                if (n < 0) return Damaged(name, zip_file_strerror(member.get()));
+                if (n == 0) break;
+                done += size_t(n);
+            }
+            if (done != size) return Damaged(name, "wrong size");
+            at_.push_back(at + size);
+            return std::nullopt;
+        }
+
+        // The `k`th member fetched in the batch, unpacked into `to`; or why it cannot be.
+        std::optional<AnsiString> Unpack(size_t k, const Member& m, std::string_view name, char* to) {
+            const char* fetched = room_.data() + at_[k];
+            // A deflated member is unpacked whole by libdeflate, which needs no stream state: zlib's
+            // stream, set up anew for each small summary, made the unpacking of BM_ImportSummaryZip's
+            // 10,000 summaries take 21 ms on each of two processors rather than 14 (SummaryBench).
             if (m.deflated && inflater_) {
-                if (auto why = Read(archive, m, ZIP_FL_COMPRESSED, size_t(m.packedSize))) return why;
                 size_t made = 0;
                 const libdeflate_result result =
-                    libdeflate_deflate_decompress(inflater_, room_.data(), m.packedSize, to, m.size, &made);
+                    libdeflate_deflate_decompress(inflater_, fetched, at_[k + 1] - at_[k], to, m.size, &made);
                 if (result != LIBDEFLATE_SUCCESS || made != m.size)
-                    return Damaged(m, result == LIBDEFLATE_INSUFFICIENT_SPACE ? "longer than it says"
-                                                                             : "data error");
-                if (libdeflate_crc32(0, to, m.size) != m.crc) return Damaged(m, "CRC error");
-                return std::nullopt;
+                    return Damaged(name, result == LIBDEFLATE_INSUFFICIENT_SPACE ? "longer than it says"
+                                                                                 : "data error");
+                if (libdeflate_crc32(0, to, m.size) != m.crc) return Damaged(name, "CRC error");
+            } else {
+                std::memcpy(to, fetched, m.size); // libzip unpacked and checked it
             }
-            if (auto why = Read(archive, m, 0, m.size)) return why;
-            std::memcpy(to, room_.data(), m.size);
             return std::nullopt;
         }
 
       private:
-        static AnsiString Damaged(const Member& m, std::string_view why) {
-            return "a damaged zip archive (" + SourceText(std::string(m.Name())) + ": " + std::string(why) +
-                   ")";
+        static AnsiString Damaged(std::string_view name, std::string_view why) {
+            return "a damaged zip archive (" + SourceText(std::string(name)) + ": " + std::string(why) + ")";
         }
 
-        // Exactly `size` bytes of the member into room_, as libzip gives them with `flags`. The room
-        // reaches a byte past that size, so that a member longer than the archive claims shows itself.
-        std::optional<AnsiString> Read(zip_t* archive, const Member& m, zip_flags_t flags, size_t size) {
-            std::unique_ptr<zip_file_t, ZipFileCloser> member(zip_fopen_index(archive, m.index, flags));
-            if (!member) return Damaged(m, zip_strerror(archive));
-            room_.resize(std::max(room_.size(), size + 1));
-            size_t done = 0;
-            while (done < room_.size()) {
-                const zip_int64_t n = zip_fread(member.get(), room_.data() + done, room_.size() - done);
-                if (n < 0) return Damaged(m, zip_file_strerror(member.get()));
-                if (n == 0) break;
-                done += size_t(n);
-            }
-            if (done != size) return Damaged(m, "wrong size");
-            return std::nullopt;
-        }
-
-        libdeflate_decompressor* inflater_ = libdeflate_alloc_decompressor(); // none: zlib's way
-        std::string room_;
+        libdeflate_decompressor* inflater_ = libdeflate_alloc_decompressor(); // none: libzip unpacks
+        std::string room_;       // the batch's members as fetched, one after the other
+        std::vector<size_t> at_; // where each starts in room_, and where the last ends
     };
 
     const SummaryFileSink& file_;

@@ -1,6 +1,6 @@
 #include "records/SummaryImport.h"
 #include "platform/core/Exception.h"
-#include "platform/core/InParts.h"
+#include "platform/core/InBatches.h"
 #include "platform/core/Locale.h"
 
 namespace {
@@ -61,26 +61,28 @@ void SummaryImport::Refuse(const std::string& source, const AnsiString& reason) 
 }
 
 void SummaryImport::ReadFiles(const std::vector<SummaryFile>& files) {
-    // The files are read by their sites' readers, and their entries built, on every processor; then
-    // they are taken in their order. With the unpacking shared out alike (SummaryFiles.cpp) this takes
-    // SummaryBench's BM_ImportSummaryZip (10,000 summaries) from 105 to 76 ms on two processors.
+    // The files are read by their sites' readers, and their entries built, on every processor, a
+    // batch at a time; this thread takes each batch in order as soon as it is read, while later ones
+    // are read. With the unpacking shared out alike (SummaryFiles.cpp), a zip of 10,000 summaries
+    // imports in 44 ms on two processors, beside 17 ms for the CSV import of the same entries
+    // (SummaryBench, BM_ZipOverCsv); taking the files only once all were read, in 50 ms; on one
+    // processor, in 71 ms. What is read is held until the archive is taken: about as much memory
+    // as the entries themselves.
     CurrentLocale(); // settled here, before the threads read it
-    // A few thousand at a time, in rounds of one size, so that what they read to takes little
-    // memory whatever their number.
-    const size_t rounds = (files.size() + 4095) / 4096;
-    const size_t chunk = rounds == 0 ? 0 : (files.size() + rounds - 1) / rounds;
-    std::vector<FileRead> read(chunk);
-    for (size_t first = 0; first < files.size(); first += chunk) {
-        const size_t n = std::min(chunk, files.size() - first);
-        InParts(n, 1000, [&](size_t, size_t begin, size_t end) {
-            for (size_t i = begin; i < end; ++i) ReadOne(files[first + i].bytes, read[i]);
+    std::vector<FileRead> read(files.size());
+    InOrder(
+        files.size(), 64,
+        [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                ReadOne(files[i].bytes, read[i]);
+        },
+        [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                Take(files[i].source, read[i]);
         });
-        for (size_t i = 0; i < n; ++i) Take(files[first + i].source, read[i]);
-    }
 }
 
 void SummaryImport::ReadOne(std::string_view bytes, FileRead& read) const {
-    read = FileRead();
     auto summary = ReadSummary(bytes, options_.players);
     if (auto* refusal = std::get_if<SummaryRefusal>(&summary)) {
         read.refused = std::move(refusal->reason);
@@ -88,7 +90,7 @@ void SummaryImport::ReadOne(std::string_view bytes, FileRead& read) const {
     }
     TournamentSummary& s = std::get<TournamentSummary>(summary);
     read.site = s.site;
-    read.number = std::move(s.number);
+    read.key = std::string(SiteName(s.site)) + " #" + s.number;
     read.outcome = s.outcome;
     if (s.outcome != TournamentSummary::Outcome::Finished) return;
     EntryInput input = SummaryEntryInput(std::move(s));
@@ -96,7 +98,7 @@ void SummaryImport::ReadOne(std::string_view bytes, FileRead& read) const {
     read.entry = PrepareEntry(input);
 }
 
-void SummaryImport::Take(const std::string& source, const FileRead& read) {
+void SummaryImport::Take(const std::string& source, FileRead& read) {
     if (read.refused) {
         Refuse(source, *read.refused);
         return;
@@ -106,16 +108,21 @@ void SummaryImport::Take(const std::string& source, const FileRead& read) {
     case TournamentSummary::Outcome::NotFinished: ++notFinished_; return;
     case TournamentSummary::Outcome::Finished: break;
     }
-    std::string key = std::string(SiteName(read.site)) + " #" + read.number;
-    if (!seen_.insert(key).second) {
+    const auto [key, first] = seen_.insert(std::move(read.key));
+    if (!first) {
         ++twice_;
         return;
     }
-    if (here_.count(key)) {
+    if (here_.count(*key)) {
         ++alreadyHere_;
         return;
     }
-    if (entries_.Add(read.entry, EntrySource{source, 0})) sites_.push_back(read.site);
+    if (!read.entry.built) {
+        Refuse(source, read.entry.refusal);
+        return;
+    }
+    entries_.Add(read.entry, EntrySource()); // accepted: only a refusal names its source
+    sites_.push_back(read.site);
 }
 
 int SummaryImport::ToAdd(SummarySite site, bool includeMatching) const {

@@ -60,13 +60,13 @@ class SummaryImport {
     struct FileRead {
         std::optional<AnsiString> refused; // the reason
         SummarySite site = SummarySite::GGPoker;
-        std::string number;
+        std::string key; // "GGPoker #206881959"
         TournamentSummary::Outcome outcome = TournamentSummary::Outcome::NotFinished;
         PreparedEntry entry;
     };
     void ReadOne(std::string_view bytes, FileRead& read) const;
     // Taken in the order of the files.
-    void Take(const std::string& source, const FileRead& read);
+    void Take(const std::string& source, FileRead& read);
 
     SummaryImportOptions options_;
     EntryImport entries_;

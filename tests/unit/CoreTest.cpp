@@ -2,11 +2,13 @@
 #include "platform/core/Convert.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
+#include "platform/core/InBatches.h"
 #include "platform/core/Locale.h"
 #include "platform/core/SafeFile.h"
 #include "platform/core/StringGrid.h"
 #include <QLocale>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -17,7 +19,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <sys/stat.h>
+#include <thread>
 
 TEST(AnsiText, EveryByteRoundTripsThroughUnicode) {
     std::string all;
@@ -582,4 +586,63 @@ TEST_F(SafeFileTest, ReadWholeFileTellsMissingFromUnreadable) {
     } catch (const EFileError& e) {
         EXPECT_EQ(e.ErrorCode(), EISDIR);
     }
+}
+
+TEST(InOrder, WorksOnEveryItemOnceAndTakesEveryBatchInOrderAfterItsWork) {
+    for (size_t count : {size_t(0), size_t(1), size_t(64), size_t(65), size_t(10001)}) {
+        SCOPED_TRACE(count);
+        std::vector<std::atomic<int>> worked(count);
+        std::vector<size_t> taken;
+        InOrder(
+            count, 64,
+            [&](size_t begin, size_t end) {
+                ASSERT_LE(end - begin, 64u);
+                if (begin % 640 == 0) std::this_thread::yield(); // some batches finish out of turn
+                for (size_t i = begin; i < end; ++i) ++worked[i];
+            },
+            [&](size_t begin, size_t end) {
+                for (size_t i = begin; i < end; ++i) {
+                    EXPECT_EQ(worked[i], 1) << i; // worked on before it is taken
+                    taken.push_back(i);
+                }
+            });
+        ASSERT_EQ(taken.size(), count);
+        for (size_t i = 0; i < count; ++i)
+            ASSERT_EQ(taken[i], i);
+        std::atomic<size_t> all = 0;
+        InBatches(count, 7, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) all += ++worked[i] == 2;
+        });
+        EXPECT_EQ(all, count);
+    }
+}
+
+TEST(InOrder, AFailureInTheWorkOrTheTakingIsRaisedOnceEveryThreadHasEnded) {
+    for (bool inTake : {false, true}) {
+        std::atomic<size_t> busy = 0, taken = 0;
+        auto fail = [&](size_t begin) {
+            if (begin == 640) throw std::runtime_error("batch 10");
+        };
+        EXPECT_THROW(InOrder(
+                         10000, 64,
+                         [&](size_t begin, size_t) {
+                             ++busy;
+                             if (!inTake) fail(begin);
+                             --busy;
+                         },
+                         [&](size_t begin, size_t) {
+                             if (inTake) fail(begin);
+                             ++taken;
+                         }),
+                     std::runtime_error);
+        EXPECT_EQ(busy, inTake ? 0u : 1u); // no work goes on after the call
+        if (inTake)
+            EXPECT_EQ(taken, 10u); // those before
+        else
+            EXPECT_LE(taken, 10u); // nothing after the failure
+    }
+    EXPECT_THROW(InBatches(100, 10, [](size_t begin, size_t) {
+                     if (begin == 50) throw std::runtime_error("batch 5");
+                 }),
+                 std::runtime_error);
 }
