@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <zip.h>
 
@@ -97,7 +98,11 @@ struct Data {
 };
 
 Data& TheData() {
-    static Data* data = new Data; // never freed: the records' memory may be gone when statics go
+    static Data* data = [] {
+        // Never freed, as the records' memory may be gone when statics go; but its files are.
+        std::atexit([] { TheData().dir.remove(); });
+        return new Data;
+    }();
     return *data;
 }
 

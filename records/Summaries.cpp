@@ -313,8 +313,8 @@ AnsiString ToAnsi(std::string_view utf8) {
                 if (auto b = AnsiByteOf(part); b && static_cast<unsigned char>(*b) >= 32) out += *b;
         }
     }
-    // Closed up where it stands: building a second text took a third of the time of reading a summary
-    // to its end (SummaryBench).
+    // Closed up where it stands: building a second text, and trimming a copy of that, took twice as
+    // long, a tenth of the time of reading a summary (SummaryBench).
     size_t kept = 0;
     for (char c : out) {
         if (c == ' ' && (kept == 0 || out[kept - 1] == ' ')) continue;
