@@ -161,12 +161,14 @@ void BM_ZipOverCsv(benchmark::State& state) {
     }
     using Clock = std::chrono::steady_clock;
     Clock::duration csv{}, zip{};
+    long faults[2] = {0, 0};
     for (auto _ : state) {
         for (int which = 0; which < 2; ++which) {
             auto target = std::make_unique<QTemporaryDir>();
             TStringGrid master;
             WriteTitles(master);
             DataFiles files(target->path().toStdString());
+            const long before = MinorFaults();
             const Clock::time_point start = Clock::now();
             int added = 0;
             if (which == 0) {
@@ -179,6 +181,7 @@ void BM_ZipOverCsv(benchmark::State& state) {
                 added = import.Commit(master, files, false, true);
             }
             (which == 0 ? csv : zip) += Clock::now() - start;
+            faults[which] += MinorFaults() - before;
             if (added != kTournaments) state.SkipWithError("entries were left out");
             ReleaseEntries(master);
         }
@@ -189,6 +192,8 @@ void BM_ZipOverCsv(benchmark::State& state) {
     state.counters["csv_ms"] = ms(csv);
     state.counters["zip_ms"] = ms(zip);
     state.counters["zip/csv"] = ms(zip) / ms(csv);
+    state.counters["csv_faults"] = double(faults[0]) / double(state.iterations());
+    state.counters["zip_faults"] = double(faults[1]) / double(state.iterations());
 }
 } // namespace
 
