@@ -65,9 +65,9 @@ void SummaryImport::ReadFiles(const std::vector<SummaryFile>& files) {
     // batch at a time; this thread takes each batch in order as soon as it is read, while later ones
     // are read. With the unpacking shared out alike (SummaryFiles.cpp), a zip of 10,000 summaries
     // imports in 44 ms on two processors, beside 17 ms for the CSV import of the same entries
-    // (SummaryBench, BM_ZipOverCsv); taking the files only once all were read, in 50 ms; on one
-    // processor, in 71 ms. What is read is held until the archive is taken: about as much memory
-    // as the entries themselves.
+    // (SummaryBench, BM_ZipOverCsv); taking the files only once all were read, in 50 ms. On one
+    // processor it takes about four times the CSV import. What the files read to is held until all
+    // are taken: about as much memory as the entries themselves.
     CurrentLocale(); // settled here, before the threads read it
     std::vector<FileRead> read(files.size());
     InOrder(
