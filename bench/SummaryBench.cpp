@@ -106,13 +106,29 @@ Data& TheData() {
     return *data;
 }
 
+// The two imports being compared, each into an empty folder; each returns how many it added.
+int ImportCsv(Data& data, TStringGrid& master, DataFiles& files) {
+    CsvImport import;
+    ImportCsvFile(data.csv, master, import);
+    return import.Commit(master, files, true, true);
+}
+int ImportZip(Data& data, TStringGrid& master, DataFiles& files) {
+    SummaryImport import(master, {});
+    import.Read({data.zip});
+    return import.Commit(master, files, false, true);
+}
+
+// The data, or none when it could not be made (the benchmark is then skipped).
+Data* Ready(benchmark::State& state) {
+    Data& data = TheData();
+    if (data.error.empty()) return &data;
+    state.SkipWithError(data.error.c_str());
+    return nullptr;
+}
 
 template <class Import> void Rounds(benchmark::State& state, Import&& import) {
-    Data& data = TheData();
-    if (!data.error.empty()) {
-        state.SkipWithError(data.error.c_str());
-        return;
-    }
+    Data* data = Ready(state);
+    if (!data) return;
     long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -122,7 +138,7 @@ template <class Import> void Rounds(benchmark::State& state, Import&& import) {
         DataFiles files(target->path().toStdString());
         const long before = MinorFaults();
         state.ResumeTiming();
-        if (import(data, master, files) != kTournaments) state.SkipWithError("entries were left out");
+        if (import(*data, master, files) != kTournaments) state.SkipWithError("entries were left out");
         state.PauseTiming();
         faults += MinorFaults() - before;
         ReleaseEntries(master);
@@ -135,32 +151,20 @@ template <class Import> void Rounds(benchmark::State& state, Import&& import) {
 }
 
 void BM_ImportCsv(benchmark::State& state) {
-    Rounds(state, [](Data& data, TStringGrid& master, DataFiles& files) {
-        CsvImport import;
-        ImportCsvFile(data.csv, master, import);
-        return import.Commit(master, files, true, true);
-    });
+    Rounds(state, ImportCsv);
 }
-
 void BM_ImportSummaryZip(benchmark::State& state) {
-    Rounds(state, [](Data& data, TStringGrid& master, DataFiles& files) {
-        SummaryImport import(master, {});
-        import.Read({data.zip});
-        return import.Commit(master, files, false, true);
-    });
+    Rounds(state, ImportZip);
 }
 
 // The figure itself: the two imports one after the other in every round, so that both meet the
 // machine in the same state (a virtual machine's speed swings by a quarter from one second to the
 // next), and the ratio of their times over all rounds.
 void BM_ZipOverCsv(benchmark::State& state) {
-    Data& data = TheData();
-    if (!data.error.empty()) {
-        state.SkipWithError(data.error.c_str());
-        return;
-    }
+    Data* data = Ready(state);
+    if (!data) return;
     using Clock = std::chrono::steady_clock;
-    Clock::duration csv{}, zip{};
+    Clock::duration took[2] = {};
     long faults[2] = {0, 0};
     for (auto _ : state) {
         for (int which = 0; which < 2; ++which) {
@@ -170,17 +174,8 @@ void BM_ZipOverCsv(benchmark::State& state) {
             DataFiles files(target->path().toStdString());
             const long before = MinorFaults();
             const Clock::time_point start = Clock::now();
-            int added = 0;
-            if (which == 0) {
-                CsvImport import;
-                ImportCsvFile(data.csv, master, import);
-                added = import.Commit(master, files, true, true);
-            } else {
-                SummaryImport import(master, {});
-                import.Read({data.zip});
-                added = import.Commit(master, files, false, true);
-            }
-            (which == 0 ? csv : zip) += Clock::now() - start;
+            const int added = (which == 0 ? ImportCsv : ImportZip)(*data, master, files);
+            took[which] += Clock::now() - start;
             faults[which] += MinorFaults() - before;
             if (added != kTournaments) state.SkipWithError("entries were left out");
             ReleaseEntries(master);
@@ -189,9 +184,9 @@ void BM_ZipOverCsv(benchmark::State& state) {
     auto ms = [&](Clock::duration d) {
         return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
     };
-    state.counters["csv_ms"] = ms(csv);
-    state.counters["zip_ms"] = ms(zip);
-    state.counters["zip/csv"] = ms(zip) / ms(csv);
+    state.counters["csv_ms"] = ms(took[0]);
+    state.counters["zip_ms"] = ms(took[1]);
+    state.counters["zip/csv"] = ms(took[1]) / ms(took[0]);
     state.counters["csv_faults"] = double(faults[0]) / double(state.iterations());
     state.counters["zip_faults"] = double(faults[1]) / double(state.iterations());
 }

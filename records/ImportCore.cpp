@@ -149,20 +149,11 @@ bool EntryImport::Add(const EntryInput& input, const EntrySource& source) {
         Refuse(source, std::move(*refusal));
         return false;
     }
-    Store(built_);
+    Add(built_);
     return true;
 }
 
-bool EntryImport::Add(const PreparedEntry& prepared, const EntrySource& source) {
-    if (!prepared.built) {
-        Refuse(source, prepared.refusal);
-        return false;
-    }
-    Store(*prepared.built);
-    return true;
-}
-
-void EntryImport::Store(const BuiltEntry& built) {
+void EntryImport::Add(const BuiltEntry& built) {
     const int row = ++rows_;
     // Blank rows ahead, cut back when the entries go; the row array grows as a vector does.
     if (row + 1 >= entries_.RowCount()) entries_.SetRowCount(row + 4096);

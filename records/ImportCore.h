@@ -76,8 +76,8 @@ class EntryImport {
     // Checks the input as the add command does and builds its entry; or refuses it, with the
     // reason the add command would give ("... (Prize)"). Returns whether it was accepted.
     bool Add(const EntryInput& input, const EntrySource& source);
-    // The same for an entry prepared already.
-    bool Add(const PreparedEntry& prepared, const EntrySource& source);
+    // An entry that PrepareEntry built, checked already.
+    void Add(const BuiltEntry& built);
     // Refuses what could not become an entry input at all (a line that does not read, a file that
     // is no summary).
     void Refuse(const EntrySource& source, AnsiString reason);
@@ -118,7 +118,6 @@ class EntryImport {
 
   private:
     class MasterIndex;
-    void Store(const BuiltEntry& built);
     TStringGrid entries_{kColumnCount, 2}; // rows 1.. hold the accepted entries; the last row stays blank
     int rows_ = 0;                         // entry rows filled
     std::vector<uint8_t> matching_;        // one for each accepted entry

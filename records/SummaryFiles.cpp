@@ -67,14 +67,14 @@ struct ZipFileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-using Archive = std::unique_ptr<zip_t, ZipCloser>;
+using ZipArchive = std::unique_ptr<zip_t, ZipCloser>;
 
 // An archive read from memory, or the reason it cannot be read.
-Archive OpenArchive(std::string_view bytes, std::string& why) {
+ZipArchive OpenArchive(std::string_view bytes, std::string& why) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    Archive archive(source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr);
+    ZipArchive archive(source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr);
     if (!archive) {
         if (source) zip_source_free(source);
         why = zip_error_strerror(&error);
@@ -166,7 +166,7 @@ class Gatherer {
             return refused_(path, e.Message());
         }
         std::string why;
-        const ::Archive archive = OpenArchive(bytes, why);
+        const ZipArchive archive = OpenArchive(bytes, why);
         if (!archive) return refused_(path, "a damaged zip archive (" + why + ")");
         std::vector<Member> members;
         std::vector<std::string> sources; // "archive.zip: inner.txt", one a member

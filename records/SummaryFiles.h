@@ -20,8 +20,7 @@ struct SummaryFile {
     std::string source;     // the path, or "archive.zip: inner.txt"
     std::string_view bytes; // valid during the sink's call
 };
-// Files to read, in order: one file, or all the summaries of one archive at once. Or a file
-// refused before it was read.
+// Files to read, in order: one file, or all the summaries of one archive at once.
 using SummaryFileSink = std::function<void(const std::vector<SummaryFile>& files)>;
 using SummaryRefusalSink = std::function<void(const std::string& source, const AnsiString& reason)>;
 

@@ -121,7 +121,7 @@ void SummaryImport::Take(const std::string& source, FileRead& read) {
         Refuse(source, read.entry.refusal);
         return;
     }
-    entries_.Add(read.entry, EntrySource()); // accepted: only a refusal names its source
+    entries_.Add(*read.entry.built);
     sites_.push_back(read.site);
 }
 
