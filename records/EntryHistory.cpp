@@ -1,4 +1,5 @@
 #include "records/EntryHistory.h"
+#include "platform/core/Convert.h"
 #include <algorithm>
 #include <stdexcept>
 
@@ -59,13 +60,7 @@ std::unique_ptr<TStringGrid> CopyOfEntry(const TStringGrid& master, int r) {
 }
 
 AnsiString TournamentCount(size_t count) {
-    const std::string digits = std::to_string(count);
-    AnsiString text;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-        text += digits[i];
-    }
-    return text + (count == 1 ? " tournament" : " tournaments");
+    return Grouped(int64_t(count)) + (count == 1 ? " tournament" : " tournaments");
 }
 
 EntryHistory::EntryHistory() = default;

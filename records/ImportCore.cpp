@@ -13,15 +13,6 @@ int PackedDay(int64_t packed) {
     return QDate::isValid(y, m, d) ? y * 10000 + m * 100 + d : 0;
 }
 
-std::string Grouped(int64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
 namespace {
 // What makes two entries the same for an import: date, type, buy-in, place and prize.
 struct MatchKey {

@@ -4,6 +4,7 @@
 // checks and builds each one as the entry dialog's add does (CheckEntryInput, BuildEntry), finds
 // the entries already here, words the summary shown before anything changes, and at the end adds
 // the entries in one change with one save. Nothing reaches the master table before Commit/AddTo.
+#include "platform/core/Convert.h" // Grouped, for the import's sentences
 #include "platform/core/StringGrid.h"
 #include "records/EntryInput.h"
 #include "records/EntryTable.h"
@@ -29,9 +30,6 @@ struct ImportRefusal {
 
 // The date part of a packed date as yyyymmdd, or 0 when it names no valid date.
 int PackedDay(int64_t packed);
-
-// "1,234,567"
-std::string Grouped(int64_t n);
 
 // Reports progress (done of total, in whatever unit the reader counts: bytes, files); returns false
 // to cancel. A cancelled import is simply dropped: nothing has changed.

@@ -252,3 +252,15 @@ AnsiString FormatFixed(double value, int decimals) {
     if (r.ec != std::errc()) return "0";
     return AnsiString(buf, r.ptr);
 }
+
+AnsiString Grouped(int64_t n, char separator) {
+    // Digits of the magnitude as unsigned: the smallest int64 has no positive counterpart.
+    const uint64_t size = n < 0 ? 0 - uint64_t(n) : uint64_t(n);
+    const std::string digits = std::to_string(size);
+    AnsiString text = n < 0 ? "-" : "";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += separator;
+        text += digits[i];
+    }
+    return text;
+}

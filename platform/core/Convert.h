@@ -19,5 +19,8 @@ std::optional<double> TryStrToFloat(std::string_view text, char decimalSeparator
 AnsiString FloatToStr(double value);
 AnsiString FloatToStr(double value, char decimalSeparator);
 
+// An integer with its thousands grouped, for sentences: "2,000", "-1,234,567".
+AnsiString Grouped(int64_t n, char separator = ',');
+
 // printf("%.Nf") with a full stop, whatever the locale.
 AnsiString FormatFixed(double value, int decimals);
