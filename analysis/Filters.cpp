@@ -13,9 +13,10 @@ void ApplyFilters(const TStringGrid& master, TStringGrid& view, const FilterValu
     const AnsiString buyIn = filters.buyInActive
                                  ? BuyInText(filters.buyInValue, filters.buyInRake, filters.currency)
                                  : AnsiString();
-    // Dates from 2044 on have bit 31 set and compare as negative numbers once widened.
-    const int64_t from = int64_t(DateTimeToFileDate(filters.from));
-    const int64_t to = int64_t(DateTimeToFileDate(filters.to));
+    // Compared as unsigned 32-bit numbers, as the list sorts them: from 2044 on the year reaches the
+    // sign bit, and a signed comparison would put those dates before 1980.
+    const int64_t from = int64_t(uint32_t(DateTimeToFileDate(filters.from)));
+    const int64_t to = int64_t(uint32_t(DateTimeToFileDate(filters.to)));
 
     // The same result as emptying the view and appending each row that passes, in one pass:
     // a row is copied while its texts are still in cache from the comparison, and a view row
@@ -30,8 +31,7 @@ void ApplyFilters(const TStringGrid& master, TStringGrid& view, const FilterValu
         if (filters.typeActive && master.Cell(ColType, r) != filters.typeText) continue;
         if (filters.buyInActive && master.Cell(ColBuyIn, r) != buyIn) continue;
         if (filters.currencyActive && RowCurrency(master, r) != filters.currencyText) continue;
-        const int64_t packed = RecordOf(master, r)->counts.packedDate;
-        // from - packed > kDateTolerance, written so that no stored date can overflow it.
+        const int64_t packed = int64_t(uint32_t(RecordOf(master, r)->counts.packedDate));
         if (filters.fromActive && packed < from - kDateTolerance) continue;
         if (filters.toActive && packed > to + kDateTolerance) continue;
         if (++k >= view.RowCount() - 1) view.SetRowCount(master.RowCount()); // room for every entry

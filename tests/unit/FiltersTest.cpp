@@ -218,12 +218,13 @@ TEST_F(FilterTables, PickersOutsideThePackedRangeAndFrom2044) {
         QDate date;
         Rows rows;
     } cases[] = {
-        {"to 1979 packs to 0", false, QDate(1979, 12, 31), {3, 4}},
-        {"from 1979 packs to 0", true, QDate(1979, 12, 31), {1, 2, 4}},
-        {"from 2108 packs to 0", true, QDate(2108, 1, 1), {1, 2, 4}},
-        {"to 2044 is negative", false, QDate(2044, 1, 1), {3}},
-        {"from 2044 is negative", true, QDate(2044, 1, 1), {1, 2, 3, 4}},
-        {"to 2043", false, QDate(2043, 12, 31), {1, 2, 3, 4}},
+        {"to 1979 packs to 0", false, QDate(1979, 12, 31), {4}},
+        {"from 1979 packs to 0", true, QDate(1979, 12, 31), {1, 2, 3, 4}},
+        {"from 2108 packs to 0", true, QDate(2108, 1, 1), {1, 2, 3, 4}},
+        // From 2044 on the packed date has its top bit set: compared unsigned, as the list sorts.
+        {"to 2044", false, QDate(2044, 1, 1), {1, 2, 3, 4}},
+        {"from 2044", true, QDate(2044, 1, 1), {3}},
+        {"to 2043", false, QDate(2043, 12, 31), {1, 2, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
