@@ -29,6 +29,11 @@ LabelColour SignColour(double value) {
 }
 } // namespace
 
+AnsiString HourlyTooltip(int32_t timedGames) {
+    return "over the " + IntText(timedGames) + (timedGames == 1 ? " tournament" : " tournaments") +
+           " with a time";
+}
+
 Statistics DesignerStatistics() {
     return Statistics{
         .buyIns = {"$ 0", LabelColour::Maroon},
@@ -84,9 +89,18 @@ Statistics FormatStatistics(const StatTotals& totals) {
     const double hours = totalMinutes * (1.0 / 60.0);
     s.hours = {Plain(hours, 1) + " h", LabelColour::WindowText};
 
-    const double hourly = net / hours;
-    s.hourly = {"$ " + Magnitude(hourly, 2), SignColour(hourly)};
-    if (hourly < 0) s.hourly.text = "(" + s.hourly.text + ")";
+    // Only the entries with a time have hours to divide by; when every entry has one, the sums are
+    // those above, in the same order, and the figure is what it always was.
+    s.timedGames = totals.timedGames;
+    if (totals.timedGames == 0) {
+        s.hourly = DesignerStatistics().hourly;
+    } else {
+        const double hourly = totals.timedGames == games
+                                  ? net / hours
+                                  : (totals.timedGains - totals.timedBuyIns) / (totalMinutes * (1.0 / 60.0));
+        s.hourly = {"$ " + Magnitude(hourly, 2), SignColour(hourly)};
+        if (hourly < 0) s.hourly.text = "(" + s.hourly.text + ")";
+    }
 
     const int32_t bubbleBase = placeCounts[0] + placeCounts[1] + placeCounts[2] + placeCounts[3];
     const double fromBubble = bubbleBase > 0 ? double(itmCount) * 100 / bubbleBase : 0.0;

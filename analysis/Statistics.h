@@ -15,6 +15,9 @@ struct StatTotals {
     double buyIns = 0;           // value + rake of every entry, whatever its currency
     double gains = 0;
     double minutes = 0;
+    // The entries with a time (minutes other than 0) apart: only they count in the hourly result.
+    int32_t timedGames = 0;
+    double timedBuyIns = 0, timedGains = 0;
 
     // Adds one entry. The order of the floating-point operations is part of the result: the label
     // texts round these sums to cents and tenths, and floating-point addition is not associative:
@@ -27,6 +30,11 @@ struct StatTotals {
         buyIns = (e.amounts.buyInValue + e.amounts.buyInRake) + buyIns;
         gains += e.amounts.prize;
         minutes += e.amounts.minutes;
+        if (e.amounts.minutes != 0) {
+            ++timedGames;
+            timedBuyIns = (e.amounts.buyInValue + e.amounts.buyInRake) + timedBuyIns;
+            timedGains += e.amounts.prize;
+        }
     }
 
     // As Add, but a non-finite amount (NaN or infinity from a damaged file) counts as 0, and an amount
@@ -37,6 +45,11 @@ struct StatTotals {
         AddFinite(buyIns, OrZero(e.amounts.buyInValue) + OrZero(e.amounts.buyInRake));
         AddFinite(gains, OrZero(e.amounts.prize));
         AddFinite(minutes, OrZero(e.amounts.minutes));
+        if (OrZero(e.amounts.minutes) != 0) {
+            ++timedGames;
+            AddFinite(timedBuyIns, OrZero(e.amounts.buyInValue) + OrZero(e.amounts.buyInRake));
+            AddFinite(timedGains, OrZero(e.amounts.prize));
+        }
     }
 
     // Whether every sum is a number. A NaN or infinity met on the way stays in its sum to the end, so
@@ -84,8 +97,12 @@ struct StatLabel {
 
 struct Statistics {
     StatLabel buyIns, totalGains, netGains, itm, roi, games, hours, hourly, itmFromBubble;
-    AnsiString places[9]; // 1st..9th, window text colour
+    AnsiString places[9];   // 1st..9th, window text colour
+    int32_t timedGames = 0; // the tournaments the hourly result is over
 };
+
+// The hourly label's tooltip: "over the N tournaments with a time".
+AnsiString HourlyTooltip(int32_t timedGames);
 
 // The panel before any entry is shown, and whenever the view holds none.
 Statistics DesignerStatistics();

@@ -110,9 +110,33 @@ const Case kCases[] = {
       {"500.0% ROI", Navy},
       {"1", WT},
       {"0.0 h", WT},
-      {"$ 300.00", Navy},
+      {"$ 0", Navy}, // no entry with a time: no hourly result
       {"100.0%", WT},
       {"1", "0", "0", "0", "0", "0", "0", "0", "0"}}},
+    {"A with an entry without a time: only A's net over A's hours",
+     {A, {10, 1, 100, 0, 3, 1}},
+     {{"($ 22.00)", Maroon},
+      {"$ 130.00", Navy},
+      {"$ 108.00", Navy},
+      {"100.0% ITM", WT},
+      {"490.9% ROI", Navy},
+      {"2", WT},
+      {"0.8 h", WT},
+      {"$ 22.80", Navy},
+      {"100.0%", WT},
+      {"1", "1", "0", "0", "0", "0", "0", "0", "0"}}},
+    {"a loss without a time does not colour the hourly result",
+     {B, {100, 10, 0, 0, 3, 6}, {5, 0, 50, 60, 3, 1}},
+     {{"($ 126.00)", Maroon},
+      {"$ 50.00", Navy},
+      {"($ 76.00)", Maroon},
+      {"33.3% ITM", WT},
+      {"- 60.3% ROI", Maroon},
+      {"3", WT},
+      {"1.8 h", WT},
+      {"$ 19.43", Navy},
+      {"100.0%", WT},
+      {"1", "0", "0", "0", "1", "1", "0", "0", "0"}}},
     {"break-even",
      {{10, 1, 11, 60, 3, 3}},
      {{"($ 11.00)", Maroon},
@@ -169,6 +193,14 @@ TEST(Statistics, WorkedExamples) {
         View view(c.entries);
         ExpectStatistics(ComputeStatistics(view.table), c.expected);
     }
+}
+
+TEST(Statistics, HourlyTooltipCountsTheEntriesWithATime) {
+    View view({A, D, B});
+    const Statistics s = ComputeStatistics(view.table);
+    EXPECT_EQ(s.timedGames, 2);
+    EXPECT_EQ(HourlyTooltip(s.timedGames), "over the 2 tournaments with a time");
+    EXPECT_EQ(HourlyTooltip(1), "over the 1 tournament with a time");
 }
 
 TEST(Statistics, EmptyViewShowsTheDesignerState) {
