@@ -1,11 +1,14 @@
 #include "analysis/Results.h"
 #include "platform/core/Convert.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Locale.h"
 #include "records/Currency.h"
+#include "records/EntryInput.h"
 #include "records/EntryTable.h"
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <unordered_map>
 
@@ -48,13 +51,22 @@ bool InTheMoney(const EntryRecord& e) {
 struct Sums {
     int64_t games = 0, itm = 0, wins = 0;
     double cost = 0, prize = 0, minutes = 0;
+    // The entries with a time apart: only they count in the hourly result.
+    int64_t timedGames = 0;
+    double timedCost = 0, timedPrize = 0;
     void Add(const EntryRecord& e) {
         ++games;
         if (InTheMoney(e)) ++itm;
         if (e.counts.placeFinished == 1) ++wins;
         AddFinite(cost, Cost(e));
         AddFinite(prize, Prize(e));
-        AddFinite(minutes, OrZero(e.amounts.minutes));
+        const double m = OrZero(e.amounts.minutes);
+        AddFinite(minutes, m);
+        if (m != 0) {
+            ++timedGames;
+            AddFinite(timedCost, Cost(e));
+            AddFinite(timedPrize, Prize(e));
+        }
     }
 };
 
@@ -116,19 +128,9 @@ AnsiString IntText(int64_t value) {
     return AnsiString(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
 }
 
-// An integer with thousands grouped, for sentences: "1,870" (or "1.870" where the comma is decimal).
-AnsiString GroupedText(int64_t value, char decimalSeparator) {
-    const char group = decimalSeparator == ',' ? '.' : ',';
-    AnsiString digits = IntText(value < 0 ? -value : value), text;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text += group;
-        text += digits[i];
-    }
-    return value < 0 ? "-" + text : text;
-}
-
-AnsiString Plural(int64_t n, const char* one, const char* many, char decimalSeparator) {
-    return GroupedText(n, decimalSeparator) + " " + (n == 1 ? one : many);
+// Counts are written without thousands grouping, as in the table and the fields beside the sentences.
+AnsiString Plural(int64_t n, const char* one, const char* many) {
+    return IntText(n) + " " + (n == 1 ? one : many);
 }
 
 // Beyond this many, "tournaments needed" is only said to be more: the figure would mean nothing.
@@ -210,7 +212,11 @@ BreakdownRow RowOf(AnsiString group, const AnsiString& currency, const Sums& s) 
     if (s.cost != 0) row.roi = row.net / s.cost * 100;
     row.itm = s.games ? double(s.itm) * 100 / double(s.games) : 0;
     row.hours = s.minutes / 60;
-    if (row.hours != 0) row.hourly = row.net / row.hours;
+    // When every entry has a time the sums are those above, and the figure what it always was.
+    if (row.hours != 0 && s.timedGames == s.games)
+        row.hourly = row.net / row.hours;
+    else if (row.hours != 0 && s.timedGames > 0)
+        row.hourly = (s.timedPrize - s.timedCost) / row.hours;
     row.wins = s.wins;
     return row;
 }
@@ -218,8 +224,40 @@ BreakdownRow RowOf(AnsiString group, const AnsiString& currency, const Sums& s) 
 struct Group {
     AnsiString label;
     int64_t key = 0;        // the time order of a date group
+    double price = 0;       // what one entry of a buy-in group costs
+    GroupKey filter;        // the filters that show the group's entries
     std::vector<Sums> sums; // per currency
+    bool keyed = false;     // price and filter set, from its first entry
 };
+
+// How many entries a tournament took, from the remark the summary import writes ("...; 3 entries; ...");
+// 1 when it does not say.
+int64_t EntriesInRemark(std::string_view remark) {
+    constexpr std::string_view kEntries = " entries";
+    for (size_t at = remark.find(kEntries); at != std::string_view::npos;
+         at = remark.find(kEntries, at + 1)) {
+        size_t start = at;
+        while (start > 0 && remark[start - 1] >= '0' && remark[start - 1] <= '9')
+            --start;
+        if (start == at || at - start > 6) continue;
+        if (start != 0 && (start < 2 || remark.substr(start - 2, 2) != "; ")) continue;
+        const size_t end = at + kEntries.size();
+        if (end != remark.size() && remark[end] != ';') continue;
+        int64_t n = 0;
+        std::from_chars(remark.data() + start, remark.data() + at, n);
+        return std::max<int64_t>(n, 1);
+    }
+    return 1;
+}
+
+// The value and rake texts of a Buy-in cell ("10 + 1 US$"), as the buy-in filter takes them.
+std::optional<std::array<AnsiString, 2>> BuyInParts(std::string_view cell) {
+    const size_t plus = cell.find(" + ");
+    if (plus == std::string_view::npos) return std::nullopt;
+    const std::string_view rest = cell.substr(plus + 3);
+    return std::array<AnsiString, 2>{AnsiString(Trim(cell.substr(0, plus))),
+                                     AnsiString(Trim(rest.substr(0, rest.find(' '))))};
+}
 
 AnsiString DateGroupLabel(Grouping grouping, int64_t key) {
     static const char* const days[7] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
@@ -241,33 +279,59 @@ Breakdown BreakdownOf(const TStringGrid& view, const CurrencyIndex& index, Group
     Breakdown result;
     std::vector<Group> groups;
     std::unordered_map<std::string_view, size_t> textGroups; // views into the cells, valid during the walk
+    std::deque<AnsiString> madeLabels;                       // the labels of one entry's price, viewed above
     std::unordered_map<int64_t, size_t> dateGroups;
     const bool byText = grouping == Grouping::Type || grouping == Grouping::BuyIn;
     const int column = grouping == Grouping::Type ? ColType : ColBuyIn;
+    const char separator = CurrentLocale().decimalSeparator;
     std::string_view lastText;
     int64_t lastKey = -1;
     int32_t lastPacked = 0;
     size_t lastGroup = SIZE_MAX;
     auto groupFor = [&](auto& map, auto key, auto label) {
         auto [it, added] = map.try_emplace(key, groups.size());
-        if (added) groups.push_back({label(), 0, std::vector<Sums>(currencies)});
+        if (added) groups.push_back({label(), 0, 0, {}, std::vector<Sums>(currencies), false});
         return it->second;
     };
     for (int r = 1; r <= int(index.ofRow.size()); ++r) {
         const EntryRecord& e = *index.records[size_t(r - 1)];
         const uint32_t c = index.ofRow[size_t(r - 1)];
         if (byText) {
-            const std::string_view text = TrimView(view.Cell(column, r));
+            std::string_view text = TrimView(view.Cell(column, r));
+            // An entry that holds re-entries counts in the group of one entry's price.
+            const int64_t entries =
+                grouping == Grouping::BuyIn ? EntriesInRemark(view.Cell(ColRemarks, r)) : 1;
+            if (entries > 1) {
+                const double n = double(entries);
+                madeLabels.push_back(BuyInText(FloatToStr(OrZero(e.amounts.buyInValue) / n, separator),
+                                               FloatToStr(OrZero(e.amounts.buyInRake) / n, separator),
+                                               CurrencyOfBuyIn(text)));
+                text = madeLabels.back();
+                lastGroup = SIZE_MAX;
+            }
             if (lastGroup == SIZE_MAX || text != lastText) {
                 // A handful of types is the rule: their labels are looked through before any hashing.
                 size_t found = SIZE_MAX;
                 if (groups.size() <= 8)
                     for (size_t g = 0; g < groups.size() && found == SIZE_MAX; ++g)
                         if (groups[g].label == text) found = g;
-                lastGroup =
-                    found != SIZE_MAX ? found : groupFor(textGroups, text, [&] { return AnsiString(text); });
+                if (found == SIZE_MAX) found = groupFor(textGroups, text, [&] { return AnsiString(text); });
+                if (Group& g = groups[found]; !g.keyed) { // its first entry
+                    g.keyed = true;
+                    g.price = Cost(e) / double(entries);
+                    g.filter.filterable = true;
+                    if (grouping == Grouping::Type)
+                        g.filter.type = g.label;
+                    else if (auto parts = BuyInParts(text))
+                        g.filter.buyIn = *parts;
+                    else
+                        g.filter.filterable = false;
+                }
+                lastGroup = found;
                 lastText = text;
             }
+            // The buy-in filter compares the cells, which hold what all the entries cost.
+            if (entries > 1) groups[lastGroup].filter.filterable = false;
         } else {
             const int32_t packed = int32_t(e.counts.packedDate);
             if (lastGroup == SIZE_MAX || lastKey < 0 || packed != lastPacked) {
@@ -282,7 +346,17 @@ Breakdown BreakdownOf(const TStringGrid& view, const CurrencyIndex& index, Group
                                                            : date->dayOfWeek();
                     lastGroup =
                         groupFor(dateGroups, lastKey, [&] { return DateGroupLabel(grouping, lastKey); });
-                    groups[lastGroup].key = lastKey;
+                    Group& g = groups[lastGroup];
+                    g.key = lastKey;
+                    if (grouping != Grouping::Weekday && !g.filter.filterable) {
+                        const QDate from = grouping == Grouping::Month ? QDate(date->year(), date->month(), 1)
+                                                                       : QDate(date->year(), 1, 1);
+                        const QDate to = grouping == Grouping::Month ? from.addMonths(1).addDays(-1)
+                                                                     : QDate(date->year(), 12, 31);
+                        g.filter.filterable = true;
+                        g.filter.fromDay = int32_t(from.toJulianDay());
+                        g.filter.toDay = int32_t(to.toJulianDay());
+                    }
                 }
             }
             if (lastKey < 0) {
@@ -297,6 +371,8 @@ Breakdown BreakdownOf(const TStringGrid& view, const CurrencyIndex& index, Group
     for (size_t i = 0; i < groupOrder.size(); ++i)
         groupOrder[i] = i;
     std::sort(groupOrder.begin(), groupOrder.end(), [&](size_t a, size_t b) {
+        if (grouping == Grouping::BuyIn && groups[a].price != groups[b].price)
+            return groups[a].price < groups[b].price;
         return byText ? groups[a].label < groups[b].label : groups[a].key < groups[b].key;
     });
     std::vector<size_t> byName(currencies);
@@ -311,6 +387,7 @@ Breakdown BreakdownOf(const TStringGrid& view, const CurrencyIndex& index, Group
             if (groups[g].sums[c].games == 0) continue;
             result.rows.push_back(RowOf(groups[g].label, index.currencies[c].currency, groups[g].sums[c]));
             result.rows.back().order = order;
+            result.rows.back().key = groups[g].filter;
         }
         ++order;
     }
@@ -531,7 +608,7 @@ AnsiString DownswingText(const CumulativeSeries& series, const Downswing& d, cha
         return DateToStr(QDate::fromJulianDay(series.points[size_t(point)].day));
     };
     return "Largest downswing: " + FixedText(d.amount, 2, sep) + " " + series.currency + " over " +
-           Plural(d.Tournaments(), "tournament", "tournaments", sep) + ", " + dateOf(std::max(d.peak, 0)) +
+           Plural(d.Tournaments(), "tournament", "tournaments") + ", " + dateOf(std::max(d.peak, 0)) +
            " to " + dateOf(d.trough);
 }
 
@@ -662,14 +739,14 @@ double TournamentsNeeded(int64_t n, double se) {
 }
 
 AnsiString ConfidenceSentence(const Confidence& c, char sep) {
-    const AnsiString start = "With " + Plural(c.n, "tournament", "tournaments", sep) + " ";
+    const AnsiString start = "With " + Plural(c.n, "tournament", "tournaments") + " ";
     if (!c.roi) return start + "and no buy-ins there is no ROI to judge.";
     const AnsiString roi = "your ROI is " + Percent(*c.roi, sep);
     if (!c.se)
-        return start + "(" + GroupedText(c.cashes, sep) +
+        return start + "(" + IntText(c.cashes) +
                " in the money) there is too little to say how sure this ROI is: it takes at least " +
-               GroupedText(Confidence::kLeastTournaments, sep) + " tournaments and " +
-               GroupedText(Confidence::kLeastCashes, sep) + " cashes.";
+               IntText(Confidence::kLeastTournaments) + " tournaments and " +
+               IntText(Confidence::kLeastCashes) + " cashes.";
     // Where the interval reaches below −100 % it is cut there, and then shown as its two ends.
     const bool cut = *c.roiLow == -1.0 && *c.roi - kZ * *c.se < -1.0;
     const AnsiString estimate =
@@ -683,8 +760,8 @@ AnsiString ConfidenceSentence(const Confidence& c, char sep) {
     else
         text = start + estimate + (cut ? "" : " (95 %)") + ": not yet distinguishable from breaking even.";
     if (!c.AlreadyNarrow())
-        text += (NeededBeyondSaying(*c.needed) ? " More than " + GroupedText(int64_t(kMostNeeded), sep)
-                                               : " About " + GroupedText(int64_t(*c.needed), sep)) +
+        text += (NeededBeyondSaying(*c.needed) ? " More than " + IntText(int64_t(kMostNeeded))
+                                               : " About " + IntText(int64_t(*c.needed))) +
                 " tournaments would narrow it to " + kPlusMinus + "10 points.";
     return text;
 }
@@ -694,7 +771,7 @@ std::vector<std::pair<AnsiString, AnsiString>> ConfidenceLines(const Confidence&
     AnsiString needed;
     if (c.needed)
         needed = c.AlreadyNarrow()               ? AnsiString("already narrower")
-                 : NeededBeyondSaying(*c.needed) ? "more than " + GroupedText(int64_t(kMostNeeded), sep)
+                 : NeededBeyondSaying(*c.needed) ? "more than " + IntText(int64_t(kMostNeeded))
                                                  : IntText(int64_t(*c.needed));
     return {
         {"Currency", c.currency},

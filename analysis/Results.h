@@ -3,6 +3,7 @@
 // date order, the breakdown by group, and how sure the ROI is. Plain values, no widgets.
 #include "platform/core/AnsiString.h"
 #include "platform/core/StringGrid.h"
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -87,6 +88,15 @@ enum BreakdownColumn {
 constexpr int BreakdownColumnCount = 12;
 extern const char* const BreakdownTitles[BreakdownColumnCount];
 
+// What the main window's filters set to show a group's entries; filterable false where they cannot
+// (a weekday, a buy-in group that holds re-entered tournaments).
+struct GroupKey {
+    bool filterable = false;
+    std::optional<AnsiString> type;                 // the Type cell
+    std::optional<std::array<AnsiString, 2>> buyIn; // the Buy-in cell's value and rake texts
+    int32_t fromDay = 0, toDay = 0;                 // Julian days of a month or year, both included
+};
+
 struct BreakdownRow {
     AnsiString group; // "Total" on a total row
     AnsiString currency;
@@ -99,6 +109,7 @@ struct BreakdownRow {
     double hours = 0;
     std::optional<double> hourly; // none without time
     int64_t wins = 0;
+    GroupKey key; // none on a total row
 };
 
 struct Breakdown {

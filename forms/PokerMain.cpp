@@ -202,7 +202,7 @@ void TFormRevivEvazirirMain::BuildFilters() {
     CheckCurrencyFilter = new TCheckBox(GroupBox1);
     LabelCurrencyFilter = MakeLabel("&Currency:", GroupBox1);
     ComboCurrency = new TComboBox(GroupBox1);
-    ComboCurrency->SetItems({"US$", "R$", "\x80", ""});
+    ComboCurrency->SetItems({"US$", "R$", "\x80"});
     ComboCurrency->SetText("US$");
     ComboCurrency->setMinimumWidth(80);
 
@@ -455,6 +455,35 @@ void TFormRevivEvazirirMain::FilterToGroup(const GroupFilter& group) {
     ApplyFilters();
 }
 
+void TFormRevivEvazirirMain::SetFilters(const FilterValues& f) {
+    // The values and ticks with no event of their own; then one rebuild.
+    auto tick = [](TCheckBox* check, bool on, std::initializer_list<QWidget*> controls) {
+        auto keep = std::move(check->OnClick);
+        check->OnClick = nullptr;
+        check->SetChecked(on);
+        check->OnClick = std::move(keep);
+        for (QWidget* control : controls)
+            control->setEnabled(on);
+    };
+    ComboTourneyType->SetText(f.typeText);
+    for (auto [edit, text] : {std::pair{EditBuyIn1, f.buyInValue}, std::pair{EditBuyIn2, f.buyInRake}}) {
+        auto keep = std::move(edit->OnChange);
+        edit->OnChange = nullptr;
+        edit->SetText(text);
+        edit->OnChange = std::move(keep);
+    }
+    ComboCoin->SetText(f.currency);
+    DateTimePicker1->SetValue(f.from);
+    DateTimePicker2->SetValue(f.to);
+    ComboCurrency->SetText(f.currencyText);
+    tick(CheckTourneyTypeFilter, f.typeActive, {ComboTourneyType});
+    tick(CheckBuyInFilter, f.buyInActive, {EditBuyIn1, EditBuyIn2, ComboCoin});
+    tick(CheckFromDateFilter, f.fromActive, {DateTimePicker1});
+    tick(CheckToDateFilter, f.toActive, {DateTimePicker2});
+    tick(CheckCurrencyFilter, f.currencyActive, {ComboCurrency});
+    ApplyFilters();
+}
+
 void TFormRevivEvazirirMain::GoToViewRow(int row) {
     if (row < 1 || row > ViewTable.RowCount() - 2) return;
     const QModelIndex index = StringGrid1->model()->index(row - 1, std::max(0, StringGrid1->currentIndex().column()));
@@ -476,6 +505,11 @@ void TFormRevivEvazirirMain::ShowStatistics(const Statistics& s) {
         label->SetTextColour(ColourOf(value->colour));
     }
     for (int place = 1; place <= 9; ++place) PlaceLabel(place)->SetCaption(s.places[place - 1]);
+    // Entries without a time count in every figure but this one.
+    const QString hourlyTip =
+        QStringLiteral("Net gains per hour played, %1.").arg(ToUnicode(HourlyTooltip(s.timedGames)));
+    LabelHourly->setToolTip(hourlyTip);
+    Label13->setToolTip(hourlyTip);
 }
 
 TLabel* TFormRevivEvazirirMain::PlaceLabel(int place) const {
@@ -524,7 +558,11 @@ void TFormRevivEvazirirMain::OfferEntryTexts() {
     const std::vector<AnsiString> currencies =
         OfferedItems(FormAddCurrencyStrings->Memo1->Lines(), usedTexts_.currencies);
     for (TComboBox* box : {ComboTourneyType, FormAddGame->ComboTourneyType}) box->SetItems(types);
-    for (TComboBox* box : {ComboCoin, ComboCurrency, FormAddGame->ComboCoin}) box->SetItems(currencies);
+    for (TComboBox* box : {ComboCoin, FormAddGame->ComboCoin}) box->SetItems(currencies);
+    // An empty item would filter to the entries without a currency, which the list never names.
+    std::vector<AnsiString> filterCurrencies = currencies;
+    std::erase(filterCurrencies, AnsiString());
+    ComboCurrency->SetItems(filterCurrencies);
 }
 
 void TFormRevivEvazirirMain::EditBuyIn1Change(TEdit* sender) {

@@ -123,6 +123,8 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // Sets the filters to show one group of tournaments, narrowing the date filters that are on, and
     // rebuilds the view once.
     void FilterToGroup(const GroupFilter& group);
+    // Puts every filter control back to `filters` and rebuilds the view once.
+    void SetFilters(const FilterValues& filters);
     // Makes a view row the current row of the grid, scrolled into sight, and the window active.
     void GoToViewRow(int row);
     void UpdateStatistics();

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGraphicsSimpleTextItem>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -68,15 +69,19 @@ QString Count(int64_t n, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
 }
 
-void RememberPlace(const QWidget& w, int tab, const AnsiString& groupBy) {
+void RememberPlace(const TFormResults& w) {
     const QRect frame = w.frameGeometry();
     settings.stored = true;
     settings.left = frame.left();
     settings.top = frame.top();
     settings.width = w.width();
     settings.height = w.height();
-    settings.tab = tab;
-    settings.groupBy = groupBy;
+    settings.tab = w.Tabs->currentIndex();
+    settings.groupBy = FromUnicode(w.ComboGroupBy->currentText()).value_or("Type");
+    // While the view is empty the chooser is empty: the currency chosen before stays.
+    if (w.ComboCurrency->count() > 0)
+        settings.currency = FromUnicode(w.ComboCurrency->currentText()).value_or("");
+    settings.axis = w.ComboAxis->currentIndex() == 1 ? 1 : 0;
 }
 } // namespace
 
@@ -111,6 +116,10 @@ TFormResults::TFormResults(TFormRevivEvazirirMain* main) : QWidget(main, Qt::Win
     Tabs->setCurrentIndex(settings.tab);
     const int grouping = ComboGroupBy->findText(Text(settings.groupBy));
     ComboGroupBy->setCurrentIndex(grouping >= 0 ? grouping : 0);
+    {
+        const QSignalBlocker block(ComboAxis);
+        ComboAxis->setCurrentIndex(settings.axis);
+    }
 
     connect(main, &TFormRevivEvazirirMain::ViewRebuilt, this, [this] {
         // Closed, it computes nothing.
@@ -158,6 +167,7 @@ QWidget* TFormResults::BuildGraph() {
     downswing_->setMarkerSize(9);
     chart_->addSeries(line_);
     chart_->addSeries(downswing_);
+    connect(chart_, &QChart::plotAreaChanged, this, [this] { PlaceEndLabels(); });
     ChartView = new QChartView(chart_, page);
     ChartView->setRenderHint(QPainter::Antialiasing, false);
     ChartView->setMinimumHeight(160);
@@ -201,7 +211,13 @@ QWidget* TFormResults::BuildBreakdown() {
     row->addWidget(label);
     row->addWidget(ComboGroupBy);
     row->addStretch(1);
+    // Undoes the filters a double-click set, one at a time.
+    ButtonBack = new QPushButton(QStringLiteral("Back"), page);
+    ButtonBack->setToolTip(QStringLiteral("Puts the main window's filters back as they were (Alt+Left)"));
+    ButtonBack->setEnabled(false);
+    row->addWidget(ButtonBack);
     column->addLayout(row);
+    connect(ButtonBack, &QPushButton::clicked, this, [this] { Guarded([&] { GoBack(); }); });
 
     TableBreakdown = new QTableWidget(0, BreakdownColumnCount, page);
     QStringList titles;
@@ -269,7 +285,8 @@ void TFormResults::Recompute() {
 
     // The chooser lists the view's currencies, most entries first, then all of them at once; the chosen
     // one stays if it still shows.
-    const QString chosen = ComboCurrency->currentText();
+    const QString chosen =
+        ComboCurrency->count() > 0 ? ComboCurrency->currentText() : Text(settings.currency);
     {
         const QSignalBlocker block(ComboCurrency);
         ComboCurrency->clear();
@@ -401,6 +418,7 @@ void TFormResults::DrawLine() {
     int32_t firstDay = INT32_MAX, lastDay = INT32_MIN;
     size_t most = 0;
     QList<QPointF> marks;
+    std::vector<std::optional<QPointF>> ends; // each line's last point
     for (size_t s = 0; s < shown.size(); ++s) {
         const auto& all = shown[s]->points;
         QList<QPointF> points;
@@ -428,6 +446,7 @@ void TFormResults::DrawLine() {
             most = std::max(most, all.size());
         }
         LineOf(int(s))->replace(points);
+        ends.push_back(all.empty() ? std::nullopt : std::optional<QPointF>(points.back()));
     }
     for (size_t s = shown.size(); s <= moreLines_.size(); ++s)
         LineOf(int(s))->clear();
@@ -465,6 +484,33 @@ void TFormResults::DrawLine() {
         const double pad = std::max(1.0, (high - low) * 0.05);
         axis->setRange(low - pad, high + pad);
         axis->applyNiceNumbers();
+    }
+    // The last value at the end of each line, in the line's colour.
+    const char sep = Separator();
+    for (size_t s = 0; s < ends.size() || s < endLabels_.size(); ++s) {
+        if (s == endLabels_.size()) endLabels_.push_back(new QGraphicsSimpleTextItem(chart_));
+        QGraphicsSimpleTextItem* label = endLabels_[s];
+        label->setVisible(s < ends.size() && ends[s].has_value());
+        if (!label->isVisible()) continue;
+        label->setText(Text(FixedText(ends[s]->y(), 2, sep)));
+        label->setBrush(LineOf(int(s))->pen().color());
+        label->setData(0, *ends[s]);
+    }
+    PlaceEndLabels();
+}
+
+void TFormResults::PlaceEndLabels() {
+    for (size_t s = 0; s < endLabels_.size(); ++s) {
+        QGraphicsSimpleTextItem* label = endLabels_[s];
+        if (!label->isVisible()) continue;
+        const QPointF at = chart_->mapToPosition(label->data(0).toPointF(), LineOf(int(s)));
+        const QRectF box = label->boundingRect();
+        // Above the end, inside the plot area: the axis mostly ends at the last tournament.
+        const QRectF plot = chart_->plotArea();
+        QPointF place(at.x() - box.width() - 2, at.y() - box.height() - 2);
+        if (place.x() < plot.left()) place.setX(at.x() + 2);
+        if (place.y() < plot.top()) place.setY(at.y() + 2);
+        label->setPos(place);
     }
 }
 
@@ -544,8 +590,11 @@ void TFormResults::FillBreakdownTable() {
                 bold.setBold(true);
                 item->setFont(bold);
             } else {
-                item->setToolTip(weekday ? QStringLiteral("A weekday cannot be set as a filter of the main window.")
-                                         : QStringLiteral("Double-click to show these tournaments in the main window."));
+                item->setToolTip(
+                    row.key.filterable ? QStringLiteral("Double-click to show these tournaments in the main window.")
+                    : weekday          ? QStringLiteral("A weekday cannot be set as a filter of the main window.")
+                                       : QStringLiteral("A group with re-entered tournaments cannot be set as a "
+                                                        "filter of the main window."));
             }
             if (c == BcNet || c == BcRoi || c == BcHourly)
                 if (row.net < 0) item->setForeground(QColor(128, 0, 0));
@@ -572,37 +621,37 @@ bool TFormResults::FilterToRow(int tableRow) {
         if (!row.total) groups.push_back(&row);
     if (tableRow < 0 || tableRow >= int(groups.size())) return false;
     const BreakdownRow& row = *groups[size_t(tableRow)];
+    const GroupKey& key = row.key;
+    if (!key.filterable) return false;
     GroupFilter filter;
     filter.currency = row.currency;
-    switch (ChosenGrouping()) {
-    case Grouping::Type:
-        filter.type = row.group;
-        break;
-    case Grouping::BuyIn: {
-        // "value + rake currency", as the buy-in cell reads.
-        const size_t plus = row.group.find(" + ");
-        if (plus == AnsiString::npos) return false;
-        AnsiString rake = row.group.substr(plus + 3);
-        if (!row.currency.empty() && rake.size() > row.currency.size() &&
-            rake.compare(rake.size() - row.currency.size(), row.currency.size(), row.currency) == 0)
-            rake.resize(rake.size() - row.currency.size());
-        filter.buyIn = std::array<AnsiString, 2>{Trim(row.group.substr(0, plus)), Trim(rake)};
-        break;
-    }
-    case Grouping::Month:
-    case Grouping::Year: {
-        const int year = std::atoi(row.group.c_str());
-        const int month = ChosenGrouping() == Grouping::Month ? std::atoi(row.group.c_str() + 5) : 0;
-        if (year <= 0) return false;
-        const QDate from(year, month ? month : 1, 1);
-        filter.from = from;
-        filter.to = month ? from.addMonths(1).addDays(-1) : QDate(year, 12, 31);
-        break;
-    }
-    case Grouping::Weekday:
-        return false;
-    }
+    filter.type = key.type;
+    filter.buyIn = key.buyIn;
+    if (key.fromDay) filter.from = QDate::fromJulianDay(key.fromDay);
+    if (key.toDay) filter.to = QDate::fromJulianDay(key.toDay);
+    filtersBefore_.push_back(main_->CurrentFilters());
+    ButtonBack->setEnabled(true);
     main_->FilterToGroup(filter);
+    // Said in the main window, where the list changed.
+    const FilterValues now = main_->CurrentFilters();
+    QStringList set;
+    if (filter.type) set << QStringLiteral("Type ") + Text(now.typeText);
+    if (filter.buyIn)
+        set << QStringLiteral("Buy-in ") + Text(BuyInText(now.buyInValue, now.buyInRake, now.currency));
+    if (filter.from) set << QStringLiteral("From ") + Text(DateToStr(now.from.date));
+    if (filter.to) set << QStringLiteral("To ") + Text(DateToStr(now.to.date));
+    if (!filter.currency.empty()) set << QStringLiteral("Currency ") + Text(now.currencyText);
+    main_->ShowStatus(QStringLiteral("Filters set from Results: ") + set.join(QStringLiteral(", ")));
+    return true;
+}
+
+bool TFormResults::GoBack() {
+    if (filtersBefore_.empty()) return false;
+    const FilterValues before = std::move(filtersBefore_.back());
+    filtersBefore_.pop_back();
+    ButtonBack->setEnabled(!filtersBefore_.empty());
+    main_->SetFilters(before);
+    main_->ShowStatus(QString());
     return true;
 }
 
@@ -738,15 +787,18 @@ bool TFormResults::eventFilter(QObject* watched, QEvent* e) {
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->window() != this || QApplication::activePopupWidget() || QApplication::activeModalWidget())
         return QWidget::eventFilter(watched, e);
-    // Ctrl+C copies the tab whatever control has the focus (the table would copy one cell); Esc closes.
+    // Ctrl+C copies the tab whatever control has the focus (the table would copy one cell); Esc closes;
+    // Alt+Left is Back, also where the table would move its current cell.
     const QKeySequence key(static_cast<QKeyEvent*>(e)->keyCombination());
     const bool copy = key == QKeySequence(QStringLiteral("Ctrl+C")),
-               escape = key == QKeySequence(Qt::Key_Escape);
-    if (!copy && !escape) return QWidget::eventFilter(watched, e);
+               escape = key == QKeySequence(Qt::Key_Escape), back = key == QKeySequence(Qt::ALT | Qt::Key_Left);
+    if (!copy && !escape && !back) return QWidget::eventFilter(watched, e);
     e->accept();
     if (e->type() == QEvent::KeyPress) {
         if (copy)
             Guarded([&] { CopyShownTab(); });
+        else if (back)
+            Guarded([&] { GoBack(); });
         else
             close();
     }
@@ -759,7 +811,7 @@ void TFormResults::showEvent(QShowEvent* event) {
 }
 
 void TFormResults::hideEvent(QHideEvent* event) {
-    RememberPlace(*this, Tabs->currentIndex(), FromUnicode(ComboGroupBy->currentText()).value_or("Type"));
+    RememberPlace(*this);
     // Closed, it holds nothing of the view.
     results_ = Results();
     shownRows_.clear();
@@ -789,8 +841,6 @@ void ReadResultsWindowSettings(const TIniFile& ini) {
 }
 
 void WriteResultsWindowSettings(TIniFile& ini) {
-    if (openedWindow && openedWindow->isVisible())
-        RememberPlace(*openedWindow, openedWindow->Tabs->currentIndex(),
-                      FromUnicode(openedWindow->ComboGroupBy->currentText()).value_or("Type"));
+    if (openedWindow && openedWindow->isVisible()) RememberPlace(*openedWindow);
     WriteResultsSettings(ini, settings);
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The results window: the view's entries as a graph of the cumulative net, a breakdown by group and
 // how sure the ROI is, each currency apart. It follows the main window's view while it is open.
+#include "analysis/Filters.h"
 #include "analysis/Results.h"
 #include "platform/core/IniFile.h"
 #include <QWidget>
 
 class QChart;
+class QGraphicsSimpleTextItem;
 class QChartView;
 class QStackedWidget;
 class QComboBox;
@@ -59,8 +61,13 @@ class TFormResults : public QWidget {
     // The index of "All currencies" in the currency chooser.
     int AllCurrenciesIndex() const;
     // Sets the main window's filters to the breakdown row shown at `tableRow`, where they can
-    // express its group. Returns false where they cannot (a weekday).
+    // express its group, says so in its status line and keeps the filters before, for Back. Returns
+    // false where they cannot (a weekday, a buy-in group with re-entered tournaments).
     bool FilterToRow(int tableRow);
+    // Puts the main window's filters back as they were before the last double-click; false when there
+    // is none to undo.
+    bool GoBack();
+    QPushButton* ButtonBack;
     // Makes the entry of the graph's point nearest `x` on a line the main window's current row.
     void GoToPoint(int line, const QPointF& point);
     // The rows as the table shows them now.
@@ -82,6 +89,8 @@ class TFormResults : public QWidget {
     void ShowConfidence();
     void SortBy(int column);
     void HoverLine(int line, const QPointF& point, bool state);
+    // Puts each line's last value beside its end, where the plot area now has it.
+    void PlaceEndLabels();
     int PointAt(const CumulativeSeries& series, const QPointF& point) const;
     QLineSeries* LineOf(int line);
     // The series drawn: one, or every currency's for "All currencies".
@@ -96,11 +105,13 @@ class TFormResults : public QWidget {
     QLineSeries* line_;                    // the first line
     std::vector<QLineSeries*> moreLines_;  // the others, for "All currencies"
     QScatterSeries* downswing_;
+    std::vector<QGraphicsSimpleTextItem*> endLabels_; // one per line, owned by the chart
     Results results_;
     std::vector<BreakdownRow> shownRows_;
     int sortColumn_ = -1;
     bool sortAscending_ = true;
     int drawnColumns_ = 0;
+    std::vector<FilterValues> filtersBefore_; // before each double-click that set filters
 };
 
 // Opens the window over the main window, or raises it when it is open.

@@ -15,6 +15,8 @@ ResultsSettings ReadResultsSettings(const TIniFile& ini) {
     s.tab = ini.ReadInteger(kSection, "tab", s.tab);
     if (s.tab < 0 || s.tab > 2) s.tab = 0;
     s.groupBy = ini.ReadString(kSection, "group_by", s.groupBy);
+    s.currency = ini.ReadString(kSection, "currency", s.currency);
+    s.axis = ini.ReadInteger(kSection, "axis", s.axis) == 1 ? 1 : 0;
     return s;
 }
 
@@ -26,4 +28,6 @@ void WriteResultsSettings(TIniFile& ini, const ResultsSettings& s) {
     ini.WriteInteger(kSection, "height", s.height);
     ini.WriteInteger(kSection, "tab", s.tab);
     ini.WriteString(kSection, "group_by", s.groupBy);
+    ini.WriteString(kSection, "currency", s.currency);
+    ini.WriteInteger(kSection, "axis", s.axis);
 }

@@ -187,14 +187,15 @@ TEST_F(CommandsTest, NonFiniteAmountsAndExtremeCountsShowNumbersPresetEmptyField
     Start();
     ASSERT_EQ(EntryCount(Master()), 4);
 
-    // Only the finite amounts count: two full entries and the lone rake.
+    // Only the finite amounts count: two full entries and the lone rake; the hourly result only the two
+    // entries with a time, 51 over 100 minutes.
     TFormRevivEvazirirMain* m = FormRevivEvazirirMain;
     const std::vector<AnsiString> labels{m->LabelBuyIns->Caption(),   m->LabelTotalGains->Caption(),
                                          m->LabelNetGains->Caption(), m->LabelITM->Caption(),
                                          m->LabelROI->Caption(),      m->LabelGames->Caption(),
                                          m->LabelHours->Caption(),    m->LabelHourly->Caption()};
     EXPECT_EQ(labels, (std::vector<AnsiString>{"($ 23.00)", "$ 73.00", "$ 50.00", "100.0% ITM", "217.4% ROI",
-                                               "4", "1.7 h", "$ 30.00"}));
+                                               "4", "1.7 h", "$ 30.60"}));
 
     for (int row = 1; row <= 2; ++row) {
         SCOPED_TRACE(row);

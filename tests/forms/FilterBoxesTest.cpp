@@ -37,8 +37,10 @@ TEST_F(FilterBoxesTest, BoxesOfferTheListsThenTheEntriesOwnMostUsedFirstAndTheLi
     const std::vector<AnsiString> currencies = Plus(kDesignedCurrencies, {"EUR", "\xA3"});
     EXPECT_EQ(Main()->ComboTourneyType->Items(), types);
     EXPECT_EQ(FormAddGame->ComboTourneyType->Items(), types);
-    for (TComboBox* box : {Main()->ComboCoin, Main()->ComboCurrency, FormAddGame->ComboCoin})
+    for (TComboBox* box : {Main()->ComboCoin, FormAddGame->ComboCoin})
         EXPECT_EQ(box->Items(), currencies);
+    // The currency filter offers no empty item, though the list and an entry hold one.
+    EXPECT_EQ(Main()->ComboCurrency->Items(), (std::vector<AnsiString>{"US$", "R$", "\x80", "EUR", "\xA3"}));
     EXPECT_EQ(Main()->ComboTourneyType->Text(), "Sit and Go") << "the texts stay";
 
     // An entry of a new type and currency comes up in the boxes at once.
@@ -54,6 +56,8 @@ TEST_F(FilterBoxesTest, BoxesOfferTheListsThenTheEntriesOwnMostUsedFirstAndTheLi
     EXPECT_EQ(Main()->ComboTourneyType->Items(), Plus(types, {"Bounty"}));
     EXPECT_EQ(FormAddGame->ComboCoin->Items(), Plus(kDesignedCurrencies, {"EUR", "CHF", "\xA3"}))
         << "once each, ties in text order";
+    EXPECT_EQ(Main()->ComboCurrency->Items(),
+              (std::vector<AnsiString>{"US$", "R$", "\x80", "EUR", "CHF", "\xA3"}));
 
     // An edited list comes first, the entries' own after it; what the list now holds is not repeated.
     modalSteps.push_back([](QDialog& dialog) {

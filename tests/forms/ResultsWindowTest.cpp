@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLegend>
 #include <QLineSeries>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -313,11 +314,99 @@ TEST_F(ResultsWindowTest, TotalsStayUnderTheGroupsAndADoubleClickFiltersTheMainW
     }
     EXPECT_TRUE(w->TableBreakdown->item(0, BcGroup)->toolTip().contains("weekday"));
     w->ComboGroupBy->setCurrentText("Type");
+    // Back undoes the double-clicks above, the oldest last.
+    while (w->GoBack()) {
+    }
+    EXPECT_FALSE(w->ButtonBack->isEnabled());
+    EXPECT_EQ(Main()->ViewTable.RowCount() - 2, 3);
+    // From a view filtered to dates that every entry passes: Back puts that view back.
+    for (TCheckBox* check : {Main()->CheckTourneyTypeFilter, Main()->CheckBuyInFilter,
+                             Main()->CheckToDateFilter, Main()->CheckCurrencyFilter})
+        check->SetChecked(false);
+    Main()->DateTimePicker1->SetDate(QDate(2006, 1, 1));
+    Main()->CheckFromDateFilter->SetChecked(true);
+    const FilterValues before = Main()->CurrentFilters();
     EXPECT_TRUE(w->FilterToRow(1));
     EXPECT_TRUE(Main()->CheckTourneyTypeFilter->Checked());
     EXPECT_EQ(Main()->ComboTourneyType->Text(), "Sit and Go");
     EXPECT_TRUE(Main()->CheckCurrencyFilter->Checked());
     EXPECT_EQ(Main()->ComboCurrency->Text(), "US$");
+    EXPECT_EQ(Main()->StatusText(), "Filters set from Results: Type Sit and Go, Currency US$");
+    EXPECT_EQ(Main()->ViewTable.RowCount() - 2, 2);
+
+    w->ComboGroupBy->setCurrentText("Month");
+    ASSERT_EQ(w->TableBreakdown->rowCount(), 1);
+    EXPECT_TRUE(w->FilterToRow(0));
+    EXPECT_EQ(Main()->StatusText(), "Filters set from Results: From 7/1/2006, To 7/31/2006, Currency US$");
+
+    // Alt+Left undoes one double-click at a time, whatever control of the window has the focus.
+    w->activateWindow();
+    w->TableBreakdown->setFocus();
+    QTest::keyClick(w->TableBreakdown, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(Main()->CheckTourneyTypeFilter->Checked());
+    EXPECT_EQ(Main()->DateTimePicker1->Value().date, QDate(2006, 1, 1));
+    QTest::keyClick(w->TableBreakdown, Qt::Key_Left, Qt::AltModifier);
+    const FilterValues after = Main()->CurrentFilters();
+    EXPECT_FALSE(after.typeActive);
+    EXPECT_FALSE(after.currencyActive);
+    EXPECT_FALSE(after.toActive);
+    EXPECT_TRUE(after.fromActive);
+    EXPECT_EQ(after.from.date, before.from.date);
+    EXPECT_FALSE(Main()->ComboTourneyType->isEnabled());
+    EXPECT_EQ(Main()->ViewTable.RowCount() - 2, 3);
+    EXPECT_FALSE(w->ButtonBack->isEnabled());
+    EXPECT_FALSE(w->GoBack());
+}
+
+// An entry as the summary import writes one: its cells, minutes and remark.
+StoredEntry Imported(const char* type, const char* buyIn, double value, double rake, double prize,
+                     double minutes, const char* remark, int placed = 5) {
+    return {{"7/4/2006", type, buyIn, "10", "3", std::to_string(placed), "", "", remark},
+            {value, rake, prize, minutes},
+            {DateTimeToFileDate({QDate(2006, 7, 4), QTime(0, 0)}), 10, 3, placed}};
+}
+
+TEST_F(ResultsWindowTest, BuyInGroupsAreOneEntrysPriceSortedByAmount) {
+    WriteEntries({kA, Imported("Turbo", "100 + 8 US$", 100, 8, 0, 0, "GGPoker #7; 2 entries; bounties 3"),
+                  Imported("Turbo", "50 + 4 US$", 50, 4, 0, 0, "GGPoker #8"),
+                  Imported("Turbo", "9 + 1 US$", 9, 1, 0, 0, "GGPoker #9; 1 rebuy")});
+    Start();
+    TFormResults* w = OpenWithKeyboard();
+    w->Tabs->setCurrentIndex(1);
+    w->ComboGroupBy->setCurrentText("Buy-in");
+    std::vector<std::string> groups;
+    for (int r = 0; r < w->TableBreakdown->rowCount(); ++r)
+        groups.push_back((w->TableBreakdown->item(r, BcGroup)->text() + " " +
+                          w->TableBreakdown->item(r, BcGames)->text() + " " +
+                          w->TableBreakdown->item(r, BcAvgBuyIn)->text())
+                             .toStdString());
+    // The average stays what a tournament cost, its re-entries included.
+    EXPECT_EQ(groups,
+              (std::vector<std::string>{"9 + 1 US$ 1 10.00", "10 + 1 US$ 1 11.00", "50 + 4 US$ 2 81.00"}));
+    // The buy-in filter compares the cells, which hold the re-entries' price: that group cannot be set.
+    EXPECT_FALSE(w->FilterToRow(2));
+    EXPECT_TRUE(w->TableBreakdown->item(2, BcGroup)->toolTip().contains("re-entered"));
+    EXPECT_TRUE(w->FilterToRow(0));
+    EXPECT_EQ(Main()->ViewTable.RowCount() - 2, 1);
+    EXPECT_EQ(Main()->StatusText(), "Filters set from Results: Buy-in 9 + 1 US$, Currency US$");
+}
+
+TEST_F(ResultsWindowTest, HourlyResultsCountOnlyTheEntriesWithATime) {
+    // kA: 60 minutes, net 19; a summary without a time, net 89.
+    WriteEntries({kA, Imported("Sit and Go", "10 + 1 US$", 10, 1, 100, 0, "GGPoker #5", 1)});
+    Start();
+    EXPECT_EQ(Main()->LabelHourly->Caption(), "$ 19.00");
+    EXPECT_EQ(Main()->LabelHourly->toolTip(),
+              "Net gains per hour played, over the 1 tournament with a time.");
+    EXPECT_EQ(Main()->LabelHours->Caption(), "1.0 h");
+    TFormResults* w = OpenWithKeyboard();
+    w->Tabs->setCurrentIndex(1);
+    ASSERT_EQ(w->TableBreakdown->rowCount(), 1);
+    for (QTableWidget* table : {w->TableBreakdown, w->TableTotals}) {
+        EXPECT_EQ(table->item(0, BcNet)->text(), "108.00");
+        EXPECT_EQ(table->item(0, BcHours)->text(), "1.0");
+        EXPECT_EQ(table->item(0, BcHourly)->text(), "19.00");
+    }
 }
 
 TEST_F(ResultsWindowTest, ClickingAPointMakesItsTournamentTheCurrentRow) {

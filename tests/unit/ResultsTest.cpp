@@ -15,6 +15,7 @@ struct Entry {
     const char* buyIn;
     double value, rake, prize, minutes;
     int64_t itmPlaces, placed;
+    const char* remark = "";
 };
 
 // A view table holding the entries; it owns their records here, as a master table would.
@@ -30,6 +31,7 @@ class View {
             AnsiString texts[kColumnCount];
             texts[ColType] = e.type;
             texts[ColBuyIn] = e.buyIn;
+            texts[ColRemarks] = e.remark;
             AppendMasterRow(table, texts, std::move(record));
         }
     }
@@ -227,9 +229,9 @@ TEST_F(ResultsTest, BreakdownGroupsPerCurrencyWithTotalsLast) {
          0},
         {Grouping::BuyIn,
          {{"0 + 0 R$", "R$", "1", "0.00", "0.00", "5.00", "5.00", "", "100.0", "1.0", "5.00", "1"},
+          {"5 + 0.5 US$", "US$", "1", "5.50", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
           {"10 + 1 US$", "US$", "3", "33.00", "11.00", "41.00", "8.00", "24.2", "66.7", "1.5", "5.33", "1"},
           {"100 + 10 R$", "R$", "1", "110.00", "110.00", "0.00", "-110.00", "-100.0", "0.0", "4.0", "-27.50", "0"},
-          {"5 + 0.5 US$", "US$", "1", "5.50", "5.50", "0.00", "-5.50", "-100.0", "0.0", "1.5", "-3.67", "0"},
           totalReal,
           totalUs},
          0},
@@ -266,6 +268,66 @@ TEST_F(ResultsTest, BreakdownGroupsPerCurrencyWithTotalsLast) {
     }
 }
 
+TEST_F(ResultsTest, BuyInGroupsTakeOneEntrysPriceAndSortByAmount) {
+    const QDate day(2024, 5, 6);
+    View view({
+        {day, "Turbo", "100 + 8 US$", 100, 8, 0, 0, 3, 9, "GGPoker #1; 2 entries; bounties 3"},
+        {day, "Turbo", "50 + 4 US$", 50, 4, 120, 0, 3, 1, "GGPoker #2"},
+        {day, "Turbo", "1.9 + 0.1 US$", 1.9, 0.1, 0, 0, 3, 9,
+         "GGPoker #3; 12 entries played"},                                               // not the import's
+        {day, "Turbo", "11.04 + 0.96 US$", 11.04, 0.96, 0, 0, 3, 9, "noted: 3 entries"}, // nor this
+        {day, "Turbo", "0.95 + 0.05 US$", 0.95, 0.05, 0, 0, 3, 9, "3 entries"},
+    });
+    std::vector<AnsiString> groups;
+    for (const BreakdownRow& r : ComputeBreakdown(view.table, Grouping::BuyIn).rows)
+        groups.push_back(r.group + " " + BreakdownCell(r, BcGames, '.') + " " +
+                         BreakdownCell(r, BcAvgBuyIn, '.'));
+    EXPECT_EQ(groups, (std::vector<AnsiString>{"0.316666666666667 + 0.0166666666666667 US$ 1 1.00",
+                                               "1.9 + 0.1 US$ 1 2.00", "11.04 + 0.96 US$ 1 12.00",
+                                               "50 + 4 US$ 2 81.00", "Total 5 35.40"}));
+}
+
+TEST_F(ResultsTest, GroupsCarryTheFiltersThatShowThem) {
+    View view({
+        {QDate(2024, 2, 29), " Harbour Turbo ", "10 + 1 US$", 10, 1, 0, 30, 3, 5},
+        {QDate(2024, 2, 3), "Harbour Turbo", "20 + 2 US$", 40, 4, 0, 30, 3, 5, "GGPoker #4; 2 entries"},
+        {QDate(), "Harbour Turbo", "no buy-in here", 1, 0, 0, 30, 3, 5},
+    });
+    struct Case {
+        Grouping grouping;
+        size_t row;
+        GroupKey key;
+    } cases[] = {
+        {Grouping::Type, 0, {true, "Harbour Turbo", std::nullopt, 0, 0}},
+        {Grouping::BuyIn, 1, {true, std::nullopt, std::array<AnsiString, 2>{"10", "1"}, 0, 0}},
+        {Grouping::BuyIn, 2, {false, std::nullopt, std::array<AnsiString, 2>{"20", "2"}, 0, 0}}, // re-entered
+        {Grouping::Month,
+         0,
+         {true, std::nullopt, std::nullopt, int32_t(QDate(2024, 2, 1).toJulianDay()),
+          int32_t(QDate(2024, 2, 29).toJulianDay())}},
+        {Grouping::Year,
+         0,
+         {true, std::nullopt, std::nullopt, int32_t(QDate(2024, 1, 1).toJulianDay()),
+          int32_t(QDate(2024, 12, 31).toJulianDay())}},
+        {Grouping::Weekday, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(GroupingNames[int(c.grouping)] + std::to_string(c.row));
+        const Breakdown b = ComputeBreakdown(view.table, c.grouping);
+        ASSERT_LT(c.row, b.rows.size());
+        const GroupKey& key = b.rows[c.row].key;
+        EXPECT_EQ(key.filterable, c.key.filterable);
+        EXPECT_EQ(key.type, c.key.type);
+        EXPECT_EQ(key.buyIn, c.key.buyIn);
+        EXPECT_EQ(key.fromDay, c.key.fromDay);
+        EXPECT_EQ(key.toDay, c.key.toDay);
+    }
+    // A cell that names no buy-in: its group cannot be set as a filter.
+    const Breakdown byBuyIn = ComputeBreakdown(view.table, Grouping::BuyIn);
+    EXPECT_EQ(byBuyIn.rows[0].group, "no buy-in here");
+    EXPECT_FALSE(byBuyIn.rows[0].key.filterable);
+}
+
 TEST_F(ResultsTest, ZeroCostAndZeroTimeLeaveRoiAndHourlyEmpty) {
     View view({{QDate(2024, 1, 1), "Freeroll", "0 + 0 US$", 0, 0, 5, 0, 3, 1}});
     const Breakdown b = ComputeBreakdown(view.table, Grouping::Type);
@@ -298,7 +360,7 @@ TEST_F(ResultsTest, SortingIsNumericForNumbersAndKeepsTotalsLast) {
     // ROI: the freeroll's empty value sorts below every number; equal values keep the group order. The
     // Total rows sort among themselves.
     SortBreakdown(rows, BcRoi, false);
-    EXPECT_EQ(groups(rows), (std::vector<AnsiString>{"10 + 1 US$/US$", "100 + 10 R$/R$", "5 + 0.5 US$/US$",
+    EXPECT_EQ(groups(rows), (std::vector<AnsiString>{"10 + 1 US$/US$", "5 + 0.5 US$/US$", "100 + 10 R$/R$",
                                                      "0 + 0 R$/R$", "Total/US$", "Total/R$"}));
     SortBreakdown(rows, BcGroup, false);
     EXPECT_EQ(groups(rows), (std::vector<AnsiString>{"5 + 0.5 US$/US$", "100 + 10 R$/R$", "10 + 1 US$/US$",
@@ -457,8 +519,8 @@ TEST_F(ResultsTest, HugeErrorSaysMoreThanAMillionWithoutOverflow) {
     const auto blocks = ComputeConfidence(view.table);
     ASSERT_TRUE(blocks[0].needed);
     const AnsiString sentence = ConfidenceSentence(blocks[0], '.');
-    EXPECT_NE(sentence.find("More than 1,000,000 tournaments would narrow it"), AnsiString::npos) << sentence;
-    EXPECT_EQ(ConfidenceLines(blocks[0], '.')[7].second, "more than 1,000,000");
+    EXPECT_NE(sentence.find("More than 1000000 tournaments would narrow it"), AnsiString::npos) << sentence;
+    EXPECT_EQ(ConfidenceLines(blocks[0], '.')[7].second, "more than 1000000");
     EXPECT_TRUE(std::isinf(TournamentsNeeded(100, 1e300)));
     EXPECT_GT(TournamentsNeeded(100, 1e10), 1e24);
 }
@@ -478,14 +540,14 @@ TEST_F(ResultsTest, SentencesForEachVerdict) {
     EXPECT_EQ(
         ConfidenceSentence(block(412, 0.142, 0.215), '.'),
         "With 412 tournaments your ROI is 14.2 % \xB1 21.5 % (95 %): not yet distinguishable from breaking "
-        "even. About 1,905 tournaments would narrow it to \xB1"
+        "even. About 1905 tournaments would narrow it to \xB1"
         "10 points.");
     EXPECT_EQ(
         ConfidenceSentence(block(500, 0.31, 0.082), '.'),
         "With 500 tournaments your ROI is 31.0 % \xB1 8.2 %: above breaking even with 95 % confidence.");
     EXPECT_EQ(
         ConfidenceSentence(block(2412, 0.05, 0.08), ','),
-        "With 2.412 tournaments your ROI is 5,0 % \xB1 8,0 % (95 %): not yet distinguishable from breaking "
+        "With 2412 tournaments your ROI is 5,0 % \xB1 8,0 % (95 %): not yet distinguishable from breaking "
         "even.");
 }
 
