@@ -2,9 +2,11 @@
 #include "platform/core/FolderLock.h"
 #include "analysis/Filters.h"
 #include "analysis/Reports.h"
+#include "analysis/Results.h"
 #include "analysis/SavedFilters.h"
 #include "analysis/Statistics.h"
 #include "app/DataFolder.h"
+#include "platform/core/Convert.h"
 #include "platform/core/Exception.h"
 #include "platform/core/IniFile.h"
 #include "records/Csv.h"
@@ -12,6 +14,7 @@
 #include "records/SummaryImport.h"
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
@@ -24,7 +27,7 @@ enum ExitCode { kDone = 0, kRefused = 1, kFileError = 2 };
 
 const char* const kUsage = "Usage: kelvorn report [--data DIR] [--currency TEXT]\n"
                            "       kelvorn export [--data DIR] [--filtered] FILE\n"
-                           "       kelvorn import [--data DIR] [--skip-matching] FILE\n"
+                           "       kelvorn import [--data DIR] [--add-matching] FILE\n"
                            "       kelvorn import-summaries [--data DIR] [--player NAME]... [--type TEXT] PATH...\n"
                            "FILE \"-\" stands for standard output (export) or standard input (import).\n";
 
@@ -54,7 +57,7 @@ void FinishOut() {
 struct CommandLine {
     QString command;
     QString data;
-    bool filtered = false, skipMatching = false;
+    bool filtered = false, addMatching = false;
     std::optional<AnsiString> currency; // report --currency: one currency, whatever the saved filter
     QStringList files;
     QStringList players; // import-summaries: the player's screen names
@@ -104,9 +107,13 @@ bool Parse(const QStringList& arguments, CommandLine& line) {
             }
         } else if (options && a == QLatin1String("--filtered") && line.command == QLatin1String("export")) {
             line.filtered = true;
+        } else if (options && a == QLatin1String("--add-matching") &&
+                   line.command == QLatin1String("import")) {
+            line.addMatching = true;
         } else if (options && a == QLatin1String("--skip-matching") &&
                    line.command == QLatin1String("import")) {
-            line.skipMatching = true;
+            // What an import does anyway; still taken, as scripts written for earlier versions pass it.
+            line.addMatching = false;
         } else if (options && line.command == QLatin1String("import-summaries") &&
                    (a == QLatin1String("--player") || a == QLatin1String("--type") ||
                     a.startsWith(QLatin1String("--player=")) || a.startsWith(QLatin1String("--type=")))) {
@@ -211,6 +218,44 @@ void LoadFolder(DataFiles& files, TStringGrid& master, bool willSave) {
     Tell(notice);
 }
 
+// The pair as one save left it, read without the lock while the window may be saving: the commit mark
+// and the files' stamps (inode, size, time) taken before and after the read tell whether a save ran
+// meanwhile; then it is read again. A mark that stays (a save whose renames failed, which the window's
+// next save or start finishes) is waited for a while, then the pair is read as it stands.
+void LoadFolderUnlocked(DataFiles& files, TStringGrid& master) {
+    const std::string mark = MarkerPath(files.TextPath());
+    struct State {
+        bool marked;
+        FileStamp text, binary;
+        bool operator==(const State&) const = default;
+    };
+    const auto state = [&] {
+        try {
+            return State{StampOf(mark).exists, StampOf(files.TextPath()), StampOf(files.BinaryPath())};
+        } catch (const Exception& e) {
+            throw CommandFailure(e.Message());
+        }
+    };
+    files.SetReadOnly();        // tidies nothing: the window may be in the middle of a save
+    constexpr int kTries = 200; // 10 ms apart: a save of 100,000 entries takes well under a second
+    for (int attempt = 1;; ++attempt) {
+        const State before = state();
+        if (before.marked && attempt < kTries) {
+            usleep(10'000);
+            continue;
+        }
+        try {
+            LoadFolder(files, master, false);
+        } catch (const CommandFailure&) {
+            if (state() == before || attempt >= kTries) throw;
+            ReleaseEntries(master);
+            continue;
+        }
+        if (state() == before || attempt >= kTries) return;
+        ReleaseEntries(master);
+    }
+}
+
 // The view that the saved filters show, as the main window builds it at its start; `currency` in
 // place of the saved currency filter.
 void ApplySavedFilters(const std::string& folder, const TStringGrid& master, TStringGrid& view,
@@ -229,6 +274,20 @@ int Report(const std::string& folder, TStringGrid& master, const std::optional<A
     TStringGrid view(kColumnCount, 2);
     ReportInput input;
     ApplySavedFilters(folder, master, view, input.filters, currency);
+    if (currency) {
+        // A currency mistyped or of another site's spelling: say which the entries have.
+        const std::vector<CurrencyCount> held = ViewCurrencies(master);
+        if (std::none_of(held.begin(), held.end(),
+                         [&](const CurrencyCount& c) { return c.currency == *currency; })) {
+            AnsiString names;
+            for (const CurrencyCount& c : held)
+                names += (names.empty() ? "" : ", ") +
+                         (c.currency.empty() ? AnsiString("(no currency)") : c.currency);
+            Tell(
+                "No entry has the currency " + *currency +
+                (held.empty() ? AnsiString("; there are no entries.") : "; the entries have " + names + "."));
+        }
+    }
     const Statistics s = ComputeStatistics(view);
     const StatLabel* ordered[9] = {&s.buyIns, &s.totalGains, &s.netGains, &s.itm,          &s.roi,
                                    &s.games,  &s.hours,      &s.hourly,   &s.itmFromBubble};
@@ -269,21 +328,12 @@ int Export(const std::string& folder, TStringGrid& master, const CommandLine& li
 
 // What an import did: "Added 2,000 entries.", and the lines left out as entries already here.
 AnsiString ImportedText(int added, int skipped) {
-    const auto grouped = [](int n) {
-        const std::string digits = std::to_string(n);
-        std::string text;
-        for (size_t i = 0; i < digits.size(); ++i) {
-            if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-            text += digits[i];
-        }
-        return text;
-    };
     AnsiString text = added == 0   ? "No entries were added."
                       : added == 1 ? "Added 1 entry."
-                                   : "Added " + grouped(added) + " entries.";
+                                   : "Added " + Grouped(added) + " entries.";
     if (skipped > 0)
         text += skipped == 1 ? " Skipped 1 line that matches an entry already here."
-                             : " Skipped " + grouped(skipped) + " lines that match entries already here.";
+                             : " Skipped " + Grouped(skipped) + " lines that match entries already here.";
     return text;
 }
 
@@ -299,7 +349,9 @@ int Import(DataFiles& files, TStringGrid& master, const CommandLine& line) {
     } catch (const Exception& e) {
         throw CommandFailure(e.Message());
     }
-    const bool includeMatching = !line.skipMatching;
+    // Entries that match one already here are left out, as the window's import does; never one
+    // that matches another line of the same file.
+    const bool includeMatching = line.addMatching;
     if (!import.Refused().empty()) {
         Tell(import.Summary(includeMatching));
         Tell("Nothing was imported.");
@@ -375,19 +427,21 @@ int RunCommand(const QStringList& arguments) {
     TStringGrid master(kColumnCount, 2);
     try {
         const QString folder = CommandFolder(line);
-        // The same lock as the program's, held until the command ends. A folder that cannot be
-        // written takes none: nothing in it changes, and it can be read.
-        const bool writable = FolderLock::Writable(folder);
-        std::optional<FolderLock> lock;
-        if (writable) lock.emplace(folder);
         const std::string path = folder.toStdString();
         DataFiles files(path);
-        if (!writable) {
-            files.SetReadOnly();
-            if (line.command == QLatin1String("import") || line.command == QLatin1String("import-summaries"))
+        // An import takes the same lock as the program's, held until the command ends. A report or
+        // an export takes none: it changes nothing, and runs while the window is open on the folder.
+        std::optional<FolderLock> lock;
+        if (Saves(line)) {
+            if (!FolderLock::Writable(folder)) {
+                files.SetReadOnly();
                 throw CommandFailure(files.SaveBlockedReason());
+            }
+            lock.emplace(folder);
+            LoadFolder(files, master, true);
+        } else {
+            LoadFolderUnlocked(files, master);
         }
-        LoadFolder(files, master, Saves(line));
         int code = kDone;
         if (line.command == QLatin1String("report")) code = Report(path, master, line.currency);
         if (line.command == QLatin1String("export")) code = Export(path, master, line);

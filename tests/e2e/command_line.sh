@@ -10,7 +10,7 @@ run() { env -u DISPLAY -u WAYLAND_DISPLAY -u KELVORN_DATA -u QT_QPA_PLATFORM HOM
 
 help=$(run --help) || fail "--help ended with $?"
 for line in "kelvorn [--data DIR]" "kelvorn report [--data DIR]" "kelvorn export [--data DIR] [--filtered] FILE" \
-    "kelvorn import [--data DIR] [--skip-matching] FILE" "--version" "KELVORN_DATA"; do
+    "kelvorn import [--data DIR] [--add-matching] FILE" "--version" "KELVORN_DATA"; do
     grep -qF -- "$line" <<<"$help" || fail "--help does not show: $line"
 done
 version=$(run --version) || fail "--version ended with $?"

@@ -1,6 +1,7 @@
 // The commands of the command line, run in-process on a folder of their own: what they print and
 // what they leave in the folder.
 #include "app/Commands.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/Locale.h"
 #include <QDir>
 #include <QFile>
@@ -64,13 +65,78 @@ TEST_F(CommandRunTest, ImportSaysWhatItAddedOnceItIsSaved) {
 
     // The same lines again, left out as entries already here, and one more.
     Write("again.csv", kHeading + Lines(3) + "2025-01-01,MTT,5,0.5,US$,90,9,4,12,100,\r\n");
-    ASSERT_EQ(Run({"import", "--skip-matching", Path("again.csv")}), 0) << err;
+    ASSERT_EQ(Run({"import", Path("again.csv")}), 0) << err;
     EXPECT_EQ(err, "Added 1 entry. Skipped 3 lines that match entries already here.\n");
     EXPECT_EQ(Read("dados.kvb").size(), 2001u * 64);
 
     Write("empty.csv", kHeading);
     ASSERT_EQ(Run({"import", Path("empty.csv")}), 0) << err;
     EXPECT_EQ(err, "No entries were added.\n");
+}
+
+TEST_F(CommandRunTest, ImportLeavesOutWhatIsHereAlreadyButNotTwinsWithinTheFile) {
+    const std::string twin = "2025-02-02,MTT,5,0.5,US$,90,9,4,12,100,\r\n";
+    // Two equal lines of one file are two tournaments played alike: both are added.
+    Write("twins.csv", kHeading + twin + twin);
+    ASSERT_EQ(Run({"import", Path("twins.csv")}), 0) << err;
+    EXPECT_EQ(err, "Added 2 entries.\n");
+    struct Case {
+        const char* name;
+        QStringList options;
+        const char* told;
+        size_t entries;
+    } cases[] = {
+        {"the same file again adds nothing",
+         {},
+         "No entries were added. Skipped 2 lines that match entries already here.\n",
+         2},
+        {"--skip-matching is still taken",
+         {"--skip-matching"},
+         "No entries were added. Skipped 2 lines that match entries already here.\n",
+         2},
+        {"--add-matching adds them", {"--add-matching"}, "Added 2 entries.\n", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Run(QStringList{"import"} + c.options + QStringList{Path("twins.csv")}), 0) << err;
+        EXPECT_EQ(err, c.told);
+        EXPECT_EQ(Read("dados.kvb").size(), c.entries * 64);
+    }
+}
+
+TEST_F(CommandRunTest, ReportAndExportRunWhileTheWindowHoldsTheFolderImportsDoNot) {
+    Write("in.csv", kHeading + Lines(2));
+    ASSERT_EQ(Run({"import", Path("in.csv")}), 0) << err;
+    const FolderLock window(folder.path());
+    ASSERT_EQ(Run({"report"}), 0) << err;
+    EXPECT_NE(out.find("Games played: 2\n"), std::string::npos) << out;
+    ASSERT_EQ(Run({"export", "-"}), 0) << err;
+    EXPECT_EQ(out, kHeading + Lines(2));
+    for (const char* command : {"import", "import-summaries"}) {
+        EXPECT_EQ(Run({command, Path("in.csv")}), 2) << command;
+        EXPECT_NE(err.find("already open"), std::string::npos) << err;
+    }
+    EXPECT_EQ(Read("dados.kvb").size(), 2u * 64);
+}
+
+TEST_F(CommandRunTest, ReportOfEntriesThatAllHaveATimeIsAsItAlwaysWas) {
+    Write("timed.csv", kHeading + "2006-07-01,Sit and Go,10,1,US$,10,3,2,30,50,\r\n" +
+                           "2006-07-02,Sit and Go,10,1,US$,10,3,5,0,45,\r\n");
+    ASSERT_EQ(Run({"import", Path("timed.csv")}), 0) << err;
+    ASSERT_EQ(Run({"report"}), 0) << err;
+    EXPECT_EQ(out,
+              "\nStatistics\n\n\n"
+              "Total Buy-Ins: ($ 22.00)\nTotal Gains: $ 30.00\nNet Gains: $ 8.00\nIn The Money: 50.0% ITM\n"
+              "Return On Investment: 36.4% ROI\nGames played: 2\nHours played: 1.6 h\nHourly: $ 5.05\n"
+              "ITM from Bubble: 100.0%\n\n"
+              "1st: 0\n2nd: 1\n3rd: 0\n4th: 0\n5th: 1\n6th: 0\n7th: 0\n8th: 0\n9th: 0\n\n");
+
+    // An entry without a time: its net counts everywhere but in the hourly result.
+    Write("untimed.csv", kHeading + "2006-07-03,Sit and Go,10,1,US$,10,3,1,100,0,\r\n");
+    ASSERT_EQ(Run({"import", Path("untimed.csv")}), 0) << err;
+    ASSERT_EQ(Run({"report"}), 0) << err;
+    EXPECT_NE(out.find("\nNet Gains: $ 97.00\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nHours played: 1.6 h\nHourly: $ 5.05\n"), std::string::npos) << out;
 }
 
 TEST_F(CommandRunTest, RefusedImportTellsTheLineAndAddsNothing) {
@@ -107,6 +173,7 @@ TEST_F(CommandRunTest, ReportAndFilteredExportFollowTheCurrencyFilterAndReportTa
     EXPECT_NE(out.find("\nCurrency: \xE2\x82\xAC\n"), std::string::npos) << out;
     ASSERT_EQ(Run({"report", "--currency=R$"}), 0) << err;
     EXPECT_EQ(games(), "0");
+    EXPECT_EQ(err, "No entry has the currency R$; the entries have US$, \xE2\x82\xAC.\n");
     EXPECT_EQ(Run({"report", "--currency"}), 2);
     EXPECT_NE(err.find("The option --currency needs a currency."), std::string::npos) << err;
     EXPECT_EQ(Run({"export", "--currency", "R$", "-"}), 2) << "only the report takes it";
