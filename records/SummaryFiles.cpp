@@ -241,7 +241,7 @@ class Gatherer {
         };
         auto name = [&](size_t i) { return std::string_view(sources[i]).substr(nameAt); };
         std::mutex archiveLock; // libzip's archive is read by one thread at a time
-        InBatches(members.size(), 256, [&](size_t begin, size_t end) {
+        auto work = [&](size_t begin, size_t end) {
             Unpacker unpacker;
             // The members come from the archive 64 at a time, so that a thread seldom waits for
             // another. Each thread opening an archive of its own cost 5 ms of 45 in BM_ImportSummaryZip
@@ -263,7 +263,8 @@ class Gatherer {
                         return fail(i, *damaged);
                 if (why) return fail(fetched, *why);
             }
-        });
+        };
+        work(0, members.size());
         return problem;
     }
 
