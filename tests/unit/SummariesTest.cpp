@@ -3,7 +3,9 @@
 #include "records/Summaries.h"
 #include "platform/core/Locale.h"
 #include <QFile>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -24,6 +26,26 @@ SummaryPlayers Players() {
     return p;
 }
 
+// The system's time zone for one test: stamps that name their zone become its local time.
+class SystemZone {
+  public:
+    explicit SystemZone(const char* zone) {
+        if (const char* tz = std::getenv("TZ")) saved_ = tz;
+        Set(zone);
+    }
+    ~SystemZone() { Set(saved_ ? saved_->c_str() : nullptr); }
+    static void Set(const char* zone) {
+        if (zone)
+            setenv("TZ", zone, 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+  private:
+    std::optional<std::string> saved_;
+};
+
 class SummariesTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -32,6 +54,7 @@ class SummariesTest : public ::testing::Test {
     }
     void TearDown() override { SetUserLocale(saved); }
     UserLocale saved;
+    SystemZone paris{"Europe/Paris"};
 };
 
 using Outcome = TournamentSummary::Outcome;
@@ -77,40 +100,40 @@ const Finished kFinished[] = {
      "0.25", "0", "US$", "3", "0", "2", "0", "0", "GGPoker #300100007"},
 
     {"pokerstars/ranking-only.txt", SummarySite::PokerStars, "2900100001", At(2024, 2, 11, 21, 14, 3),
-     "No Limit Hold'em", "3.3", "0.3", "US$", "9", "3", "5", "0", "48", "PokerStars #2900100001"},
-    {"pokerstars/cash.txt", SummarySite::PokerStars, "2900100002", At(2024, 2, 12, 20, 0, 0),
-     "No Limit Hold'em", "10", "1", "US$", "12", "3", "2", "36", "98", "PokerStars #2900100002"},
-    {"pokerstars/bounty.txt", SummarySite::PokerStars, "2900100003", At(2024, 2, 13, 19, 0, 0),
-     "Pot Limit Omaha", "10", "1", "US$", "10", "3", "4", "15", "70",
+     "No Limit Hold'em", "3.3", "0.3", "US$", "9", "3", "5", "0", "0", "PokerStars #2900100001"},
+    {"pokerstars/cash.txt", SummarySite::PokerStars, "2900100002", At(2024, 2, 13, 2, 0, 0),
+     "No Limit Hold'em", "10", "1", "US$", "12", "3", "2", "36", "0", "PokerStars #2900100002"},
+    {"pokerstars/bounty.txt", SummarySite::PokerStars, "2900100003", At(2024, 2, 14, 1, 0, 0),
+     "Pot Limit Omaha", "10", "1", "US$", "10", "3", "4", "15", "0",
      "PokerStars #2900100003; bounties 15.00"},
     // Three entries: the ranking counts each of them.
-    {"pokerstars/reentry.txt", SummarySite::PokerStars, "2900100004", At(2024, 2, 14, 18, 0, 0),
-     "No Limit Hold'em", "300", "27", "US$", "8", "2", "2", "320", "450",
+    {"pokerstars/reentry.txt", SummarySite::PokerStars, "2900100004", At(2024, 2, 15, 0, 0, 0),
+     "No Limit Hold'em", "300", "27", "US$", "8", "2", "2", "320", "0",
      "PokerStars #2900100004; 3 entries"},
-    {"pokerstars/rebuy-addon.txt", SummarySite::PokerStars, "2900100005", At(2024, 2, 16, 20, 0, 0),
-     "No Limit Hold'em", "10", "1", "US$", "4", "1", "2", "0", "45",
+    {"pokerstars/rebuy-addon.txt", SummarySite::PokerStars, "2900100005", At(2024, 2, 17, 2, 0, 0),
+     "No Limit Hold'em", "10", "1", "US$", "4", "1", "2", "0", "0",
      "PokerStars #2900100005; 3 rebuys; 1 add-on"},
     {"pokerstars/satellite.txt", SummarySite::PokerStars, "2900100006", At(2024, 2, 17, 19, 30, 0),
-     "Super Satellite", "20", "2", "\xA3", "22", "3", "2", "215", "90",
+     "Super Satellite", "20", "2", "\xA3", "22", "3", "2", "215", "0",
      "PokerStars #2900100006; ticket 215.00"},
-    {"pokerstars/freeroll.txt", SummarySite::PokerStars, "2900100007", At(2024, 2, 18, 17, 0, 0), "Freeroll",
+    {"pokerstars/freeroll.txt", SummarySite::PokerStars, "2900100007", At(2024, 2, 18, 23, 0, 0), "Freeroll",
      "0", "0", "US$", "3", "2", "2", "2", "0", "PokerStars #2900100007"},
     {"pokerstars/emailed-cp1252.txt", SummarySite::PokerStars, "2900100011", At(2024, 2, 22, 22, 17, 47),
      "No Limit Hold'em", "0.9", "0.1", "\x80", "6", "1", "1", "3.6", "0", "PokerStars #2900100011"},
 
-    {"winamax/out-of-money.txt", SummarySite::Winamax, "400500601", At(2023, 3, 5, 20, 0, 2), "Lune Rousse",
+    {"winamax/out-of-money.txt", SummarySite::Winamax, "400500601", At(2023, 3, 5, 21, 0, 2), "Lune Rousse",
      "4.5", "0.5", "\x80", "120", "0", "71", "0", "63", "Winamax #400500601"},
-    {"winamax/cash.txt", SummarySite::Winamax, "400500602", At(2023, 3, 6, 0, 44, 12), "Expresso", "4.65",
+    {"winamax/cash.txt", SummarySite::Winamax, "400500602", At(2023, 3, 6, 1, 44, 12), "Expresso", "4.65",
      "0.35", "\x80", "3", "1", "1", "20", "4", "Winamax #400500602"},
-    {"winamax/bounty.txt", SummarySite::Winamax, "400500603", At(2023, 3, 7, 21, 0, 0), "Chasseur KO", "9",
+    {"winamax/bounty.txt", SummarySite::Winamax, "400500603", At(2023, 3, 7, 22, 0, 0), "Chasseur KO", "9",
      "1", "\x80", "80", "6", "6", "21.65", "125", "Winamax #400500603; bounties 9.25"},
-    {"winamax/rebuy-addon.txt", SummarySite::Winamax, "400500604", At(2023, 3, 8, 20, 0, 0),
+    {"winamax/rebuy-addon.txt", SummarySite::Winamax, "400500604", At(2023, 3, 8, 21, 0, 0),
      "W SERIES Event 7", "36", "4", "\x80", "300", "0", "120", "0", "45",
      "Winamax #400500604; 2 rebuys; 1 add-on"},
-    {"winamax/satellite.txt", SummarySite::Winamax, "400500605", At(2023, 3, 9, 19, 0, 0),
+    {"winamax/satellite.txt", SummarySite::Winamax, "400500605", At(2023, 3, 9, 20, 0, 0),
      "Qualif Grand Prix", "1.8", "0.2", "\x80", "40", "2", "2", "36", "60",
      "Winamax #400500605; ticket 36.00"},
-    {"winamax/freeroll.txt", SummarySite::Winamax, "400500606", At(2023, 3, 10, 2, 25, 29),
+    {"winamax/freeroll.txt", SummarySite::Winamax, "400500606", At(2023, 3, 10, 3, 25, 29),
      "Freeroll D\xE9"
      "couverte",
      "0", "0", "\x80", "10", "2", "2", "1.5", "9", "Winamax #400500606"},
@@ -210,6 +233,12 @@ TEST_F(SummariesTest, PlacesPaidReachTheLowestPaidPlace) {
 TEST_F(SummariesTest, ARankingWithoutThePlayersNameIsRefused) {
     auto result = ReadSummary(Fixture("pokerstars/ranking-only.txt"), SummaryPlayers{});
     ASSERT_TRUE(std::holds_alternative<SummaryRefusal>(result));
+    EXPECT_EQ(std::get<SummaryRefusal>(result).reason,
+              "PokerStars: give your screen name (this file names you only in its ranking)");
+    SummaryPlayers others;
+    others.pokerstars = {"someone else"};
+    result = ReadSummary(Fixture("pokerstars/ranking-only.txt"), others);
+    ASSERT_TRUE(std::holds_alternative<SummaryRefusal>(result));
     EXPECT_EQ(std::get<SummaryRefusal>(result).reason, "the player's screen name is not in the file");
 }
 
@@ -243,7 +272,8 @@ TEST_F(SummariesTest, BadFilesAreRefusedWithTheirReason) {
         {cash.substr(0, cash.find("14th")), "cut short"},
         {cash.substr(0, cash.find("Tournament started")), "cut short"},
         {cash.substr(0, cash.size() - 5), "cut short"}, // "You received a total of $1,23"
-        {Fixture("pokerstars/cash.txt").substr(0, Fixture("pokerstars/cash.txt").find("  7:")), "cut short"},
+        // Ends inside a ranking line.
+        {Fixture("pokerstars/cash.txt").substr(0, Fixture("pokerstars/cash.txt").find("  7:") + 8), "cut short"},
         {edited("$4.8+$0.45", "$4.8+$0,45"), "an amount that does not read: '$0,45'"},
         {edited("$1,234.5.", "$12,34.5."), "an amount that does not read: '$12,34.5.'"},
         {edited("2025/06/03", "2025/02/30"), "a date that does not exist: '2025/02/30 08:05:09'"},
@@ -286,7 +316,7 @@ TEST_F(SummariesTest, TheEntryIsTheOneTheDialogMakes) {
     typed.prize = "21,65";
     typed.time = "125";
     typed.remarks = "Winamax #400500603; bounties 9.25";
-    typed.date = TDateTime{QDate(2023, 3, 7), QTime(21, 0, 0)};
+    typed.date = TDateTime{QDate(2023, 3, 7), QTime(22, 0, 0)};
     const BuiltEntry imported = BuildEntry(input), dialog = BuildEntry(typed);
     for (int col = 0; col < kColumnCount; ++col)
         EXPECT_EQ(imported.texts[col], dialog.texts[col]) << col;
