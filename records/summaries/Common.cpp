@@ -90,9 +90,11 @@ void Lines::Iterator::Find() {
         at_ = end_ = next_ = text_.size();
         return;
     }
-    end_ = text_.find_first_of("\r\n", at_);
-    if (end_ == std::string_view::npos) {
-        end_ = next_ = text_.size();
+    end_ = at_;
+    while (end_ < text_.size() && text_[end_] != '\n' && text_[end_] != '\r')
+        ++end_;
+    if (end_ == text_.size()) {
+        next_ = end_;
         return;
     }
     next_ = end_ + (text_[end_] == '\r' && end_ + 1 < text_.size() && text_[end_ + 1] == '\n' ? 2 : 1);

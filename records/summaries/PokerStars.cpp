@@ -232,7 +232,7 @@ Result ReadPokerStars(std::string_view head, Lines rest, bool complete, const Su
 
     // The player: "You ..." lines, else the screen names given for the site (or the e-mail's "Dear").
     std::optional<Ranked> mine;
-    if (!youLines && !r.notFinished) {
+    if ((!youLines || !r.place) && !r.notFinished) {
         int32_t entries = 0;
         for (std::string_view line : ranking) {
             const Ranked k = *ReadRanked(line);
