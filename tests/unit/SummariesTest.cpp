@@ -542,6 +542,15 @@ TEST_F(SummariesTest, TicketsInAndOut) {
                                                                             "200.00/15.00 GBP"}}));
     EXPECT_EQ(s.prize, "215");
     EXPECT_EQ(s.remark, "PokerStars #2900100006; ticket 215.00");
+    // No target line, the ticket's worth in the ranking.
+    s = ReadFinished(Edited("pokerstars/satellite.txt",
+                            {{"Target Tournament #2900000100 Buy-In: \xC2\xA3"
+                              "215.00 GBP\n",
+                              ""},
+                             {"RiverQuill (Portugal), Harbour Cup ticket", "RiverQuill (Portugal), \xC2\xA3"
+                                                                           "215.00 Harbour Cup Ticket"}}));
+    EXPECT_EQ(s.prize, "215");
+    EXPECT_EQ(s.remark, "PokerStars #2900100006; ticket 215.00");
     // Entered with a ticket, no amount.
     s = ReadFinished(
         Edited("winamax/cash.txt", {{"4.65\xE2\x82\xAC + 0.35\xE2\x82\xAC", "Ticket uniquement"}}));
@@ -549,6 +558,17 @@ TEST_F(SummariesTest, TicketsInAndOut) {
     EXPECT_EQ(s.rake, "0");
     EXPECT_EQ(s.currency, "\x80");
     EXPECT_EQ(s.remark, "Winamax #400500602; entered with a ticket");
+}
+
+// Rebuys and add-ons on lines of their own add up.
+TEST_F(SummariesTest, RebuysAndAddOnsOnLinesOfTheirOwnAddUp) {
+    const TournamentSummary s = ReadFinished(
+        Edited("pokerstars/rebuy-addon.txt", {{"You made 3 rebuys and 1 addons for a total of USD 8.80.",
+                                               "You made 3 rebuys for a total of USD 6.60.\n"
+                                               "You made 1 addons for a total of USD 2.20."}}));
+    EXPECT_EQ(s.buyIn, "10");
+    EXPECT_EQ(s.rake, "1");
+    EXPECT_EQ(s.remark, "PokerStars #2900100005; 3 rebuys; 1 add-on");
 }
 
 // Points, StarsCoin and play chips are passed over whether or not the player's name is in the file.
