@@ -425,6 +425,15 @@ TEST_F(SummariesTest, PastedSummariesGiveOneEntryEach) {
     EXPECT_EQ(read.tournaments[2].remark, "PokerStars #2900100002");
     for (const TournamentSummary& s : read.tournaments)
         EXPECT_EQ(s.outcome, Outcome::Finished);
+    // A refused one is named by its place and number, whatever its name holds.
+    const SummaryRead some =
+        ReadSummaries(Fixture("ggpoker/cash.txt") +
+                          Edited("winamax/cash.txt", {{"Expresso(", "Event #12 (6-max) ("},
+                                                      {"Registered players : 3", "Registered players : x"}}),
+                      Players());
+    ASSERT_EQ(some.tournaments.size(), 1u);
+    ASSERT_EQ(some.refused.size(), 1u);
+    EXPECT_EQ(some.refused[0].reason, "tournament 2 (#400500602): an amount that does not read: 'x'");
 }
 
 TEST_F(SummariesTest, HandHistoriesAndOtherFilesAreNoSummaries) {
