@@ -16,4 +16,4 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev lib
 # What ./scripts/package needs besides the build: dpkg-shlibdeps and the file type check of CPack.
 PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev sqlite3 xvfb xauth xdotool xclip x11-utils openbox strace
-    desktop-file-utils appstream clang libclang-rt-14-dev "${PACKAGE_PACKAGES[@]}")
+    desktop-file-utils appstream clang libclang-rt-14-dev tzdata "${PACKAGE_PACKAGES[@]}")
