@@ -527,7 +527,10 @@ int TFormResults::PointAt(const CumulativeSeries& series, const QPointF& point) 
 
 void TFormResults::HoverLine(int line, const QPointF& point, bool state) {
     const std::vector<const CumulativeSeries*> shown = ShownSeries();
-    if (!state || line >= int(shown.size()) || shown[size_t(line)]->points.empty()) {
+    // Leaving the two-pixel line is no reason to hide: the tip stays while the mouse rests near the
+    // point, and goes once it moves away (the rect below).
+    if (!state) return;
+    if (line >= int(shown.size()) || shown[size_t(line)]->points.empty()) {
         QToolTip::hideText();
         return;
     }
@@ -548,7 +551,8 @@ void TFormResults::HoverLine(int line, const QPointF& point, bool state) {
             .arg(Text(FixedText(e.amounts.prize, 2, sep)))
             .arg(Text(FixedText(p.cumulative, 2, sep)))
             .arg(Text(series->currency));
-    QToolTip::showText(QCursor::pos(), text, ChartView);
+    const QPoint at = ChartView->mapFromGlobal(QCursor::pos());
+    QToolTip::showText(QCursor::pos(), text, ChartView, QRect(at - QPoint(8, 8), QSize(17, 17)));
 }
 
 void TFormResults::GoToPoint(int line, const QPointF& point) {
