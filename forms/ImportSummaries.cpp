@@ -73,7 +73,8 @@ TFormImportSummaries::TFormImportSummaries(QWidget* parent) : QDialog(parent) {
     UseDialogFrame(*this, true);
     auto* layout = new QVBoxLayout(this);
     AddIntro(layout,
-             QStringLiteral("The tournament summaries of GGPoker, PokerStars and Winamax: files, "
+             QStringLiteral("The tournament summaries of GGPoker, PokerStars, Winamax, the Winning Poker "
+                            "Network, 888poker, Unibet and Betfair, and iPoker's hand histories: files, "
                             "folders (with their subfolders) and .zip archives."),
              this);
 
