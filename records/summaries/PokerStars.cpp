@@ -50,10 +50,13 @@ std::optional<Money> StarsMoney(std::string_view s) {
     return ReadMoney(NoStop(s));
 }
 
-Result ReadPokerStars(std::string_view head, Lines rest, bool complete, const SummaryPlayers& players) {
+} // namespace
+
+Result ReadStarsForm(SummarySite site, std::string_view prefix, std::string_view head, Lines rest,
+                     bool complete, const SummaryPlayers& players) {
     Reading r;
-    r.site = SummarySite::PokerStars;
-    Take(head, "PokerStars Tournament #");
+    r.site = site;
+    Take(head, prefix);
     r.number = TakeNumber(head);
     Take(head, ",");
     r.game = TrimView(head);
@@ -206,7 +209,7 @@ Result ReadPokerStars(std::string_view head, Lines rest, bool complete, const Su
         int32_t entries = 0;
         for (const Ranked& k : ranking) {
             bool me = !dear.empty() && SameName(k.name, std::string(dear));
-            for (const std::string& name : players.pokerstars)
+            for (const std::string& name : players.Of(site))
                 me = me || SameName(k.name, name);
             if (!me) continue;
             ++entries;
@@ -239,6 +242,8 @@ Result ReadPokerStars(std::string_view head, Lines rest, bool complete, const Su
             r.cash = m->units;
         else if (targetValue > 0)
             r.ticket = targetValue;
+        else if (auto value = StarsMoney(payout.substr(0, payout.find(' '))); value && !value->unit.empty())
+            r.ticket = value->units; // "$1.00 Power Path Step 2 Ticket"
         else
             r.ticketWithoutValue = true;
     }
@@ -255,6 +260,11 @@ Result ReadPokerStars(std::string_view head, Lines rest, bool complete, const Su
         r.minutes = secs > 0 ? (secs + 30) / 60 : 0;
     }
     return Finish(r);
+}
+
+namespace {
+Result ReadPokerStars(std::string_view head, Lines rest, bool complete, const SummaryPlayers& players) {
+    return ReadStarsForm(SummarySite::PokerStars, "PokerStars Tournament #", head, rest, complete, players);
 }
 } // namespace
 
