@@ -123,7 +123,8 @@ Result ReadOts(const QJsonObject& o, std::string_view fileName, const SummaryPla
         if (auto* refusal = std::get_if<SummaryRefusal>(&v)) return *refusal;
         if (auto* units = std::get_if<int64_t>(&v)) *parts[k] = *units, inJson = true;
     }
-    if (!inJson && !named.parts.empty()) {
+    if (!inJson && named.parts.empty()) return SummaryRefusal{"no buy-in in the file or its name"};
+    if (!inJson) {
         SetParts(r, named.parts, {Part::Prize, Part::Fee}, {Part::Prize, Part::Bounty, Part::Fee});
         if (code.empty()) code = r.unit;
     }

@@ -243,6 +243,7 @@ TEST_F(SummarySitesTest, BadFilesAreRefusedWithTheirReason) {
         {edited("888poker/20250314 cash.txt", "Buy-In: $5 + $0.50", "Buy-In: Gratis"), "20250314.txt",
          "a summary in a language Kelvorn does not read"},
         {Fixture("888poker/20250314 cash.txt"), "summary.txt", "no date in the file or its name"},
+        {Fixture("wpn/Night Owl NL Hold'em $3.00 + $0.30.ots"), "Night Owl.ots", "no buy-in in the file or its name"},
         {edited("888poker/20250314 cash.txt", "$21.60", "$21,6,0"), "20250314.txt",
          "an amount that does not read: '$21,6,0'"},
         {ots.substr(0, ots.size() / 2), "cash.ots", "cut short"},
