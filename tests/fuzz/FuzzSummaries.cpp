@@ -11,19 +11,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    SummaryPlayers players;
-    players.pokerstars = {"RiverQuill", "Hero"};
-    auto result = ReadSummary(bytes, players);
-    if (auto* refusal = std::get_if<SummaryRefusal>(&result)) {
-        if (refusal->reason.empty()) std::abort();
-        return 0;
-    }
-    const TournamentSummary& s = std::get<TournamentSummary>(result);
+namespace {
+void Check(const TournamentSummary& s) {
     if (s.number.empty() || s.number.find_first_not_of("0123456789") != std::string::npos) std::abort();
-    if (s.outcome != TournamentSummary::Outcome::Finished) return 0;
-    const std::string lead = std::string(SiteName(s.site)) + " #" + s.number;
+    if (s.outcome != TournamentSummary::Outcome::Finished) return;
+    const std::string lead = SummaryKey(s);
     if (s.remark.compare(0, lead.size(), lead) != 0) std::abort();
     if (s.remark.size() > lead.size() && s.remark.compare(lead.size(), 2, "; ") != 0) std::abort();
     const EntryInput input = SummaryEntryInput(s);
@@ -33,5 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (...) {
         std::abort();
     }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    SummaryPlayers players;
+    players.pokerstars = players.wpn = players.unibet = players.betfair = {"RiverQuill", "Hero", "Copper Finch"};
+    // A name that gives a day (888poker) and a buy-in (an Open Tournament Summary without one).
+    const SummaryRead read = ReadSummaries(bytes, players, "20250101 Night Owl $3.00 + $0.30.ots");
+    for (const SummaryRefusal& refusal : read.refused)
+        if (refusal.reason.empty()) std::abort();
+    for (const TournamentSummary& s : read.tournaments)
+        Check(s);
     return 0;
 }
