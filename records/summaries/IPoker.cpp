@@ -165,6 +165,7 @@ Result ReadTournament(const General& g) {
     }
     r.place = WholeCount(place);
     if (!r.place || *r.place == 0) return AmountRefusal(place);
+    r.players = r.place; // the block gives no count of players: the place is the least there were
     const std::string& win = Get(g, "win");
     if (!TrimView(win).empty()) {
         if (auto m = ReadMoneyEitherForm(win))

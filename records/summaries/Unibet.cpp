@@ -2,7 +2,6 @@
 #include "records/summaries/Site.h"
 #include <QDateTime>
 #include <QString>
-#include <QTimeZone>
 
 namespace summaries {
 namespace {
@@ -49,13 +48,6 @@ void ReadPayout(std::string_view payout, Reading& r) {
         r.ticketWithoutValue = true;
 }
 
-// The site writes its stamps in UTC ("2025/02/20 19:30:00 UTC"): the player's own clock.
-TDateTime FromUtc(TDateTime at, std::string_view line) {
-    if (line.find(" UTC") == std::string_view::npos) return at;
-    const QDateTime local = QDateTime(at.date, at.time, QTimeZone::utc()).toLocalTime();
-    return TDateTime{local.date(), local.time()};
-}
-
 Result Read(std::string_view head, Lines rest, bool complete, const SummaryPlayers& players) {
     Reading r;
     r.site = SummarySite::Unibet;
@@ -65,11 +57,11 @@ Result Read(std::string_view head, Lines rest, bool complete, const SummaryPlaye
     r.game = TrimView(head);
 
     std::vector<Ranked> ranking;
-    std::optional<TDateTime> finished;
-    bool buyIn = false, lastKnown = false;
+    std::optional<Stamp> finished;
+    bool buyIn = false, broken = false;
     for (std::string_view line : rest) {
         line = TrimView(line);
-        lastKnown = true;
+        broken = false;
         if (line.empty()) continue;
         if (Take(line, "Buy-In:")) {
             std::vector<Money> parts;
@@ -85,27 +77,28 @@ Result Read(std::string_view head, Lines rest, bool complete, const SummaryPlaye
             r.players = PlayerCount(line.substr(0, line.size() - 8));
         } else if (StartsWith(line, "Total Prize Pool:")) {
         } else if (Take(line, "Tournament started ")) {
-            if (auto refusal = ReadStart(line, r.start)) return *refusal;
-            r.start = FromUtc(*r.start, line);
+            if (auto refusal = ReadStart(line, r)) return *refusal;
         } else if (Take(line, "Tournament finished ")) {
-            if (auto refusal = ReadStart(line, finished)) return *refusal;
-            finished = FromUtc(*finished, line);
+            auto st = ReadStamp(line);
+            if (auto* refusal = std::get_if<SummaryRefusal>(&st)) return *refusal;
+            if (auto* stamp = std::get_if<Stamp>(&st)) finished = *stamp;
         } else if (auto ranked = ReadRanked(line)) {
             ranking.push_back(*ranked);
+        } else if (IsDigit(line[0])) {
+            broken = true; // a ranking line without its end
         } else if (Take(line, "You finished in ")) {
             auto place = TakeOrdinal(line);
             if (!place || !Take(line, " place")) {
-                lastKnown = false;
+                broken = true;
                 continue;
             }
             r.place = place;
         } else if (StartsWith(line, "You are still playing")) {
             r.notFinished = true;
-        } else
-            lastKnown = false;
+        }
     }
     if (!buyIn || !r.players || !r.start) return SummaryRefusal{kCutShort};
-    if (LastLineCut(complete, lastKnown)) return SummaryRefusal{kCutShort};
+    if (!complete && broken) return SummaryRefusal{kCutShort};
     if (r.notFinished) return Finish(r);
 
     // The player: "You finished", else the screen names given for the site.
@@ -133,11 +126,8 @@ Result Read(std::string_view head, Lines rest, bool complete, const SummaryPlaye
         if (!k.payout.empty()) paid = std::max(paid, k.place);
     r.placesPaid = paid;
     r.players = std::max<int32_t>(*r.players, int32_t(ranking.size()));
-    if (finished) {
-        const qint64 secs =
-            QDateTime(r.start->date, r.start->time).secsTo(QDateTime(finished->date, finished->time));
-        r.minutes = secs > 0 ? (secs + 30) / 60 : 0;
-    }
+    // The player's own time: the file tells it for the winner alone.
+    if (finished && r.startStamp && r.place == 1) r.minutes = MinutesBetween(*r.startStamp, *finished);
     return Finish(r);
 }
 

@@ -24,7 +24,10 @@ Result ReadWinamax(std::string_view head, Lines rest, bool complete) {
     size_t open = std::string_view::npos;
     for (size_t p = head.find('('); p != std::string_view::npos; p = head.find('(', p + 1)) {
         const size_t close = head.find(')', p);
-        if (close != std::string_view::npos && close > p + 1 && WholeCount(head.substr(p + 1, close - p - 1)))
+        const std::string_view inside = TrimView(head.substr(p + 1, close - p - 1));
+        // Numbers of any length: their digits are the tournament's key.
+        if (close != std::string_view::npos && !inside.empty() &&
+            inside.find_first_not_of("0123456789") == std::string_view::npos)
             open = p;
     }
     if (open == std::string_view::npos) return SummaryRefusal{kNotSummary};
@@ -34,12 +37,18 @@ Result ReadWinamax(std::string_view head, Lines rest, bool complete) {
     r.game = "Poker";
 
     std::vector<Money> rebuyCost, addonCost;
-    bool buyIn = false, lastKnown = false, finished = false;
+    bool buyIn = false, broken = false, finished = false;
     for (std::string_view raw : rest) {
         std::string_view line = TrimView(raw);
-        lastKnown = true;
+        broken = false;
         if (line.empty()) continue;
         if (Take(line, "Buy-In :")) {
+            if (TrimView(line) == "Ticket uniquement") {
+                r.enteredWithTicket = true; // no amount; the prizes are in euros
+                r.unit = "€";
+                buyIn = true;
+                continue;
+            }
             auto parts = WinamaxParts(line);
             // Winamax: prize pool + fee, or prize pool + bounty + fee.
             if (!parts ||
@@ -66,7 +75,7 @@ Result ReadWinamax(std::string_view head, Lines rest, bool complete) {
             r.players = PlayerCount(line);
             if (!r.players) return AmountRefusal(TrimView(line));
         } else if (Take(line, "Tournament started ")) {
-            if (auto refusal = ReadStart(line, r.start)) return *refusal;
+            if (auto refusal = ReadStart(line, r)) return *refusal;
         } else if (Take(line, "You played ")) {
             // "1h 11min 5s", "3min 40s"
             int64_t secs = 0;
@@ -88,7 +97,7 @@ Result ReadWinamax(std::string_view head, Lines rest, bool complete) {
         } else if (Take(line, "You finished in ")) {
             auto place = TakeOrdinal(line);
             if (!place || !Take(line, " place")) {
-                lastKnown = false;
+                broken = true;
                 continue;
             }
             r.place = place;
@@ -117,11 +126,10 @@ Result ReadWinamax(std::string_view head, Lines rest, bool complete) {
                    StartsWith(line, "Mode :") || StartsWith(line, "Type :") || StartsWith(line, "Speed :") ||
                    StartsWith(line, "Flight ID :") || StartsWith(line, "Levels :") ||
                    StartsWith(line, "Total rebuys :") || StartsWith(line, "Total addons :")) {
-        } else
-            lastKnown = false;
+        }
     }
     if (!buyIn || !r.players || !r.start) return SummaryRefusal{kCutShort};
-    if (LastLineCut(complete, lastKnown)) return SummaryRefusal{kCutShort};
+    if (!complete && broken) return SummaryRefusal{kCutShort};
     if (!finished) r.notFinished = true;
     // Rebuys and add-ons at their own prices, parted as the buy-in is.
     auto extra = [&](const std::vector<Money>& cost, int32_t count) {
