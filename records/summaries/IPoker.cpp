@@ -210,6 +210,6 @@ SummaryRead ReadFile(std::string_view text, std::string_view, const SummaryPlaye
 
 } // namespace
 
-extern const SiteReader IPoker{SummarySite::IPoker, "iPoker", nullptr, nullptr, Owns, ReadFile};
+extern const SiteReader IPoker{SummarySite::IPoker, "iPoker", nullptr, nullptr, nullptr, Owns, ReadFile};
 
 } // namespace summaries

@@ -152,6 +152,7 @@ SummaryRead ReadFile(std::string_view text, std::string_view fileName, const Sum
 
 } // namespace
 
-extern const SiteReader Poker888{SummarySite::Poker888, "888poker", nullptr, nullptr, Owns, ReadFile};
+extern const SiteReader Poker888{
+    SummarySite::Poker888, "888poker", nullptr, nullptr, nullptr, Owns, ReadFile};
 
 } // namespace summaries

@@ -193,13 +193,14 @@ Result ReadStarsForm(SummarySite site, std::string_view prefix, std::string_view
                     break;
                 Take(w, " and ");
             }
-            r.rebuys = rebuys, r.addons = addons;
+            // Rebuys and add-ons may come on lines of their own: each adds to the others.
+            r.rebuys += rebuys, r.addons += addons;
             // The total holds the fees: they are split off in the buy-in's own proportion.
             const int64_t full = r.prizePart + r.bountyPart + r.feePart;
             const int64_t fee =
                 full > 0 ? int64_t(std::llround(double(m->units) * double(r.feePart) / double(full))) : 0;
-            r.extraRake = fee;
-            r.extraBuyIn = m->units - fee;
+            r.extraRake += fee;
+            r.extraBuyIn += m->units - fee;
         } else if (Take(line, "You collected ")) {
             const size_t total = line.find(" for a total of ");
             if (total == std::string_view::npos) {
@@ -246,7 +247,7 @@ Result ReadStarsForm(SummarySite site, std::string_view prefix, std::string_view
         if (!mine) {
             if (r.place)
                 youLines = true; // "Dear" mails say the place themselves
-            else if (players.pokerstars.empty() && dear.empty())
+            else if (players.Of(site).empty() && dear.empty())
                 return SummaryRefusal{std::string(SiteName(site)) +
                                       ": give your screen name (this file names you only in its ranking)"};
             else
@@ -269,12 +270,17 @@ Result ReadStarsForm(SummarySite site, std::string_view prefix, std::string_view
         std::string_view payout = mine->payout;
         const size_t paren = payout.find(" (");
         auto m = StarsMoney(payout.substr(0, paren));
+        std::string_view named = payout.substr(0, paren);
+        const size_t space = named.find(' ');
+        std::optional<Money> worth =
+            space == std::string_view::npos ? std::nullopt : StarsMoney(named.substr(0, space));
         if (m)
             r.cash = m->units;
         else if (targetValue > 0)
             r.ticket = targetValue;
-        else if (auto value = StarsMoney(payout.substr(0, payout.find(' '))); value && !value->unit.empty())
-            r.ticket = value->units; // "$1.00 Power Path Step 2 Ticket"
+        else if (worth && !worth->unit.empty() &&
+                 EndsWith(named, "Ticket")) // "$1.00 Power Path Step 2 Ticket"
+            r.ticket = worth->units;
         else
             r.ticketWithoutValue = true;
     }

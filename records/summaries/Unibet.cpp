@@ -116,6 +116,8 @@ Result Read(std::string_view head, Lines rest, bool complete, const SummaryPlaye
             ++entries;
             if (!mine) mine = &k; // the best place of the player's entries
         }
+        if (!mine && players.Of(r.site).empty())
+            return SummaryRefusal{"Unibet: give your screen name (this file names you only in its ranking)"};
         if (!mine) return SummaryRefusal{"the player's screen name is not in the file"};
         r.entries = entries;
         r.place = mine->place;

@@ -164,6 +164,8 @@ Result ReadOts(const QJsonObject& o, std::string_view fileName, const SummaryPla
             if (auto* units = std::get_if<int64_t>(&v)) *sum += *units;
         }
     }
+    if (entries == 0 && names.empty())
+        return SummaryRefusal{"Winning Poker Network: give your screen name (this file does not name you)"};
     if (entries == 0) return SummaryRefusal{"the player's screen name is not in the file"};
     r.entries = entries;
     if (r.notFinished) r.place.reset(); // one entry still plays: the tournament is not over for the player
@@ -219,6 +221,6 @@ SummaryRead ReadFile(std::string_view text, std::string_view fileName, const Sum
 } // namespace
 
 extern const SiteReader WinningPoker{
-    SummarySite::WinningPokerNetwork, "Winning Poker Network", nullptr, nullptr, Owns, ReadFile};
+    SummarySite::WinningPokerNetwork, "Winning Poker Network", nullptr, nullptr, nullptr, Owns, ReadFile};
 
 } // namespace summaries

@@ -415,7 +415,7 @@ TEST_F(SummariesTest, MailEncodingsReadAlike) {
 
 // Summaries pasted one after another, behind a stray control character and blanks.
 TEST_F(SummariesTest, PastedSummariesGiveOneEntryEach) {
-    const std::string pasted = "\x1A \r\n\t\n" + Fixture("ggpoker/cash.txt") + "\n" +
+    const std::string pasted = std::string("\0\x1A \r\n\t\n", 7) + Fixture("ggpoker/cash.txt") + "\n" +
                                Fixture("winamax/cash.txt") + Fixture("pokerstars/cash.txt");
     const SummaryRead read = ReadSummaries(pasted, Players());
     EXPECT_TRUE(read.refused.empty());
@@ -425,6 +425,15 @@ TEST_F(SummariesTest, PastedSummariesGiveOneEntryEach) {
     EXPECT_EQ(read.tournaments[2].remark, "PokerStars #2900100002");
     for (const TournamentSummary& s : read.tournaments)
         EXPECT_EQ(s.outcome, Outcome::Finished);
+    // A refused one is named by its place and number, whatever its name holds.
+    const SummaryRead some =
+        ReadSummaries(Fixture("ggpoker/cash.txt") +
+                          Edited("winamax/cash.txt", {{"Expresso(", "Event #12 (6-max) ("},
+                                                      {"Registered players : 3", "Registered players : x"}}),
+                      Players());
+    ASSERT_EQ(some.tournaments.size(), 1u);
+    ASSERT_EQ(some.refused.size(), 1u);
+    EXPECT_EQ(some.refused[0].reason, "tournament 2 (#400500602): an amount that does not read: 'x'");
 }
 
 TEST_F(SummariesTest, HandHistoriesAndOtherFilesAreNoSummaries) {
@@ -542,6 +551,15 @@ TEST_F(SummariesTest, TicketsInAndOut) {
                                                                             "200.00/15.00 GBP"}}));
     EXPECT_EQ(s.prize, "215");
     EXPECT_EQ(s.remark, "PokerStars #2900100006; ticket 215.00");
+    // No target line, the ticket's worth in the ranking.
+    s = ReadFinished(Edited("pokerstars/satellite.txt",
+                            {{"Target Tournament #2900000100 Buy-In: \xC2\xA3"
+                              "215.00 GBP\n",
+                              ""},
+                             {"RiverQuill (Portugal), Harbour Cup ticket", "RiverQuill (Portugal), \xC2\xA3"
+                                                                           "215.00 Harbour Cup Ticket"}}));
+    EXPECT_EQ(s.prize, "215");
+    EXPECT_EQ(s.remark, "PokerStars #2900100006; ticket 215.00");
     // Entered with a ticket, no amount.
     s = ReadFinished(
         Edited("winamax/cash.txt", {{"4.65\xE2\x82\xAC + 0.35\xE2\x82\xAC", "Ticket uniquement"}}));
@@ -549,6 +567,17 @@ TEST_F(SummariesTest, TicketsInAndOut) {
     EXPECT_EQ(s.rake, "0");
     EXPECT_EQ(s.currency, "\x80");
     EXPECT_EQ(s.remark, "Winamax #400500602; entered with a ticket");
+}
+
+// Rebuys and add-ons on lines of their own add up.
+TEST_F(SummariesTest, RebuysAndAddOnsOnLinesOfTheirOwnAddUp) {
+    const TournamentSummary s = ReadFinished(
+        Edited("pokerstars/rebuy-addon.txt", {{"You made 3 rebuys and 1 addons for a total of USD 8.80.",
+                                               "You made 3 rebuys for a total of USD 6.60.\n"
+                                               "You made 1 addons for a total of USD 2.20."}}));
+    EXPECT_EQ(s.buyIn, "10");
+    EXPECT_EQ(s.rake, "1");
+    EXPECT_EQ(s.remark, "PokerStars #2900100005; 3 rebuys; 1 add-on");
 }
 
 // Points, StarsCoin and play chips are passed over whether or not the player's name is in the file.

@@ -278,7 +278,12 @@ TEST_F(SummarySitesTest, BadFilesAreRefusedWithTheirReason) {
     // A ranking that does not hold the player's name: that is what is said.
     const SummaryRead unibet = ReadSummaries(Fixture("unibet/ranking-only.txt"), SummaryPlayers{}, "u.txt");
     ASSERT_EQ(unibet.refused.size(), 1u);
-    EXPECT_EQ(unibet.refused[0].reason, "the player's screen name is not in the file");
+    EXPECT_EQ(unibet.refused[0].reason,
+              "Unibet: give your screen name (this file names you only in its ranking)");
+    const SummaryRead wpn = ReadSummaries(Fixture("wpn/bust.ots"), SummaryPlayers{}, "bust.ots");
+    ASSERT_EQ(wpn.refused.size(), 1u);
+    EXPECT_EQ(wpn.refused[0].reason,
+              "Winning Poker Network: give your screen name (this file does not name you)");
 }
 
 // The entry is what the dialog makes for the same values, with the user's decimal separator.
