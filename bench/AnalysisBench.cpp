@@ -8,7 +8,7 @@
 #include "platform/core/RowMemory.h"
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <chrono>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -135,6 +135,7 @@ struct FiveCurrencies {
     TStringGrid view;
     ExchangeRates rates;
     CurrencyCodes codes;
+    RowCurrencies rows; // as the main window keeps it while the entries do not change
 };
 
 FiveCurrencies& Five() {
@@ -144,7 +145,8 @@ FiveCurrencies& Five() {
 
 Statistics AsEntered() { return ComputeStatistics(Five().view); }
 Statistics InDollars() {
-    Converter converter(Five().rates, Five().codes, "USD");
+    Five().rows.Update(Five().view);
+    Converter converter(Five().rates, Five().codes, "USD", &Five().rows);
     return FormatStatistics(ConvertedTotals(Five().view, converter), MoneyLabel("USD"));
 }
 
@@ -153,26 +155,42 @@ void BM_PanelFigures_AsEntered(benchmark::State& state) {
     state.counters["entries"] = kConvertedEntries;
 }
 
+// This thread's processor time in nanoseconds: on a shared machine the wall clock counts the others.
+double ThreadNanoseconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
 // Every amount converted through the euro at its day's rate. The counter "times_as_entered" compares
-// the two in this same run, alternating, on the same tables.
+// the two in this same run, alternating, on the same tables, in processor time.
 void BM_PanelFigures_InOneCurrency(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(InDollars());
-    using Clock = std::chrono::steady_clock;
-    Clock::duration plain{}, converted{};
-    for (int i = 0; i < 50; ++i) {
-        auto t0 = Clock::now();
+    double plain = 0, converted = 0;
+    for (int i = 0; i < 200; ++i) {
+        const double t0 = ThreadNanoseconds();
         benchmark::DoNotOptimize(AsEntered());
-        auto t1 = Clock::now();
+        const double t1 = ThreadNanoseconds();
         benchmark::DoNotOptimize(InDollars());
-        auto t2 = Clock::now();
+        const double t2 = ThreadNanoseconds();
         plain += t1 - t0;
         converted += t2 - t1;
     }
-    state.counters["times_as_entered"] = double(converted.count()) / double(plain.count());
+    state.counters["times_as_entered"] = converted / plain;
     state.counters["entries"] = kConvertedEntries;
 }
 
+// The index of the entries' currencies, read once after every change of the entries.
+void BM_PanelFigures_CurrenciesAfterAChange(benchmark::State& state) {
+    for (auto _ : state) {
+        RowCurrencies rows;
+        rows.Update(Five().view);
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
 BENCHMARK(BM_PanelFigures_AsEntered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelFigures_CurrenciesAfterAChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelFigures_InOneCurrency)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyFiltersAndStatistics_NoFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyFiltersAndStatistics_AllFour)->Unit(benchmark::kMillisecond);

@@ -480,6 +480,7 @@ void TFormRevivEvazirirMain::UpdateStatistics() {
     const std::unique_ptr<Converter> converter = MakeConverter();
     const AnsiString money = converter ? MoneyLabel(converter->Code()) : AnsiString("$");
     Label13->SetCaption("Hourly " + money + ":");
+    shownIn_ = converter ? converter->Code() : AnsiString();
     if (!converter) {
         ShowStatistics(ComputeStatistics(ViewTable));
         const AnsiString mixed = MixedCurrenciesText(ViewTable);
@@ -635,7 +636,7 @@ ReportInput TFormRevivEvazirirMain::ShownStatistics() const {
         input.labels[i] = values[i]->Caption();
         input.places[i] = PlaceLabel(i + 1)->Caption();
     }
-    if (MakeConverter()) input.amountsIn = AmountsIn;
+    input.amountsIn = shownIn_;
     return input;
 }
 

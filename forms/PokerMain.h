@@ -21,6 +21,7 @@
 class QAction;
 class QActionGroup;
 class Converter;
+class RowCurrencies;
 class TSummaryWatcher;
 class QLabel;
 class QGroupBox;
@@ -247,6 +248,8 @@ class TFormRevivEvazirirMain : public QMainWindow {
     bool closingQuietly_ = false;
     std::optional<ExchangeRates> rates_;
     bool ratesRead_ = false;
+    AnsiString shownIn_;             // the code the panel shows its amounts in, empty as entered
+    std::unique_ptr<RowCurrencies> rowCurrencies_; // the master's currencies, for the conversions
 };
 
 extern TFormRevivEvazirirMain* FormRevivEvazirirMain;

@@ -46,7 +46,9 @@ std::unique_ptr<Converter> TFormRevivEvazirirMain::MakeConverter() {
     if (AmountsIn.empty()) return nullptr;
     const ExchangeRates* rates = Rates();
     if (!rates || !rates->Quotes(AmountsIn)) return nullptr;
-    return std::make_unique<Converter>(*rates, Codes, AmountsIn);
+    if (!rowCurrencies_) rowCurrencies_ = std::make_unique<RowCurrencies>();
+    rowCurrencies_->Update(Saver->StringGrid1);
+    return std::make_unique<Converter>(*rates, Codes, AmountsIn, rowCurrencies_.get());
 }
 
 void TFormRevivEvazirirMain::SetAmountsIn(const AnsiString& code) {

@@ -215,6 +215,10 @@ ExchangeRates InstallRates(const std::string& folder, std::string bytes) {
 
 std::optional<ExchangeRates> LoadRates(const std::string& folder) {
     const std::string path = folder + "/" + kRatesFile;
+    FileReader reader;
+    if (!reader.Open(path)) return std::nullopt;
+    if (reader.Size() > kMostBytes)
+        throw Exception("The rates file " + path + " cannot be used. It is larger than 64 MB: no rates file.");
     std::string csv;
     if (!ReadWholeFile(path, csv)) return std::nullopt;
     try {

@@ -225,9 +225,28 @@ TEST_F(RatesFormsTest, TheChoicesAreKeptInTheSettingsFile) {
     EXPECT_EQ(Main()->AmountsIn, "USD");
     // 11 reais at 5.8 to the euro and 1.05 dollars to the euro.
     EXPECT_EQ(Main()->LabelBuyIns->Caption(), "($ " + FormatFixed(11 / 5.8 * 1.05, 2) + ")");
-    Main()->Exit1->trigger();
+    Main()->close();
     const std::string ini = ReadFile("options.ini");
     EXPECT_NE(ini.find("amounts_in=USD"), std::string::npos);
     EXPECT_NE(ini.find("Fun=BRL"), std::string::npos);
+}
+TEST_F(RatesFormsTest, TheNewItemsComeLastWithAccessKeysOfTheirOwn) {
+    Start();
+    for (QMenu* menu : {Main()->File1, Main()->View1}) {
+        QStringList keys;
+        for (QAction* a : menu->actions()) {
+            const qsizetype amp = a->text().indexOf(QLatin1Char('&'));
+            if (amp >= 0) keys << a->text().mid(amp + 1, 1).toUpper();
+        }
+        QStringList unique = keys;
+        unique.removeDuplicates();
+        EXPECT_EQ(keys, unique) << menu->title().toStdString();
+    }
+    const QList<QAction*> file = Main()->File1->actions();
+    EXPECT_EQ(file.back(), Main()->Exit1);
+    EXPECT_EQ(file[file.size() - 3], Main()->Importexchangerates1);
+    EXPECT_EQ(Main()->View1->actions().first(), Main()->Results1);
+    EXPECT_EQ(Main()->Showamountsin1->actions().first()->text(), "Each currency as entered");
+    EXPECT_TRUE(Main()->Showamountsin1->actions().first()->isChecked());
 }
 } // namespace
