@@ -8,6 +8,8 @@
 #include "records/Csv.h"
 #include "records/DataFiles.h"
 #include "records/SummaryImport.h"
+#include "tests/unit/ManyMembersZip.h"
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -20,7 +22,11 @@ constexpr int kTournaments = 10000;
 
 std::string Ordinal(int n) {
     const int tens = n % 100;
-    const char* suffix = tens >= 11 && tens <= 13 ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
+    const char* suffix = tens >= 11 && tens <= 13 ? "th"
+                         : n % 10 == 1            ? "st"
+                         : n % 10 == 2            ? "nd"
+                         : n % 10 == 3            ? "rd"
+                                                  : "th";
     return std::to_string(n) + suffix;
 }
 
@@ -38,31 +44,56 @@ std::string Summary(int i, std::string& name) {
     switch (i % 3) {
     case 0:
         name = "GG" + n + " - Tournament #" + n + " - Night Owl Turbo 5.5.txt";
-        return "Tournament #" + n + ", Night Owl Turbo $5.5, Hold'em No Limit\n"
-               "Buy-in: $5+$0.5\n" + std::to_string(players) + " Players\n"
-               "Total Prize Pool: $" + std::to_string(players * 5) + "\n"
-               "Tournament started " + Stamp(i) + " \n" +
-               Ordinal(place) + " : Hero, $" + std::to_string(won) + "\n"
-               "You finished the tournament in " + Ordinal(place) + " place.\n"
-               "You received a total of $" + std::to_string(won) + ".\n";
+        return "Tournament #" + n +
+               ", Night Owl Turbo $5.5, Hold'em No Limit\n"
+               "Buy-in: $5+$0.5\n" +
+               std::to_string(players) +
+               " Players\n"
+               "Total Prize Pool: $" +
+               std::to_string(players * 5) +
+               "\n"
+               "Tournament started " +
+               Stamp(i) + " \n" + Ordinal(place) + " : Hero, $" + std::to_string(won) +
+               "\n"
+               "You finished the tournament in " +
+               Ordinal(place) +
+               " place.\n"
+               "You received a total of $" +
+               std::to_string(won) + ".\n";
     case 1:
         name = "TS" + n + ".txt";
-        return "PokerStars Tournament #" + n + ", No Limit Hold'em\n"
-               "Buy-In: $10.00/$1.00 USD\n" + std::to_string(players) + " players\n"
-               "Total Prize Pool: $" + std::to_string(players * 10) + ".00 USD\n"
-               "Tournament started " + Stamp(i) + " ET\n"
-               "You finished in " + Ordinal(place) + " place.\n" +
+        return "PokerStars Tournament #" + n +
+               ", No Limit Hold'em\n"
+               "Buy-In: $10.00/$1.00 USD\n" +
+               std::to_string(players) +
+               " players\n"
+               "Total Prize Pool: $" +
+               std::to_string(players * 10) +
+               ".00 USD\n"
+               "Tournament started " +
+               Stamp(i) +
+               " ET\n"
+               "You finished in " +
+               Ordinal(place) + " place.\n" +
                (cash ? "You received $" + std::to_string(won) + ".00 (1.00%)\n" : std::string());
     default:
         name = "winamax_" + n + ".txt";
-        return "Winamax Poker - Tournament summary : Lunch Break Stack(" + n + ")\n"
+        return "Winamax Poker - Tournament summary : Lunch Break Stack(" + n +
+               ")\n"
                "Player : Paper Crane\n"
                "Buy-In : 4.50\xE2\x82\xAC + 0.50\xE2\x82\xAC\n"
-               "Registered players : " + std::to_string(players) + "\n"
-               "Prizepool : " + std::to_string(players * 4) + "\xE2\x82\xAC\n"
-               "Tournament started " + Stamp(i) + " UTC\n"
+               "Registered players : " +
+               std::to_string(players) +
+               "\n"
+               "Prizepool : " +
+               std::to_string(players * 4) +
+               "\xE2\x82\xAC\n"
+               "Tournament started " +
+               Stamp(i) +
+               " UTC\n"
                "You played 1h 2min 30s \n"
-               "You finished in " + Ordinal(place) + " place\n" +
+               "You finished in " +
+               Ordinal(place) + " place\n" +
                (cash ? "You won " + std::to_string(won) + "\xE2\x82\xAC\n" : std::string());
     }
 }
@@ -190,6 +221,35 @@ void BM_ZipOverCsv(benchmark::State& state) {
     state.counters["csv_faults"] = double(faults[0]) / double(state.iterations());
     state.counters["zip_faults"] = double(faults[1]) / double(state.iterations());
 }
+
+// What gathering an archive of as many members as a download may hold costs a member: the heap in use
+// when its files are handed on (libzip's table of members, their names, the files), over the heap
+// before. Empty members, so that the cost is the members' own.
+void BM_ArchiveOfManyMembers(benchmark::State& state) {
+    const uint32_t members = uint32_t(state.range(0));
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("many.zip")).toStdString();
+    {
+        QFile file(QString::fromStdString(path));
+        const std::string zip = fixtures::ManyMembersZip(members);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(zip.data(), qint64(zip.size())) != qint64(zip.size()))
+            return state.SkipWithError("the archive could not be written");
+    }
+    size_t held = 0, files = 0;
+    for (auto _ : state) {
+        const size_t before = HeapInUse();
+        GatherSummaryFiles(
+            {path},
+            [&](const std::vector<SummaryFile>& f) {
+                held = HeapInUse() - before;
+                files = f.size();
+            },
+            [&](const std::string&, const AnsiString&) {});
+    }
+    if (files != members) return state.SkipWithError("members were left out");
+    state.counters["bytes/member"] = double(held) / double(members);
+}
 } // namespace
 
 // In turn, each twice, so that neither has the machine to itself.
@@ -198,8 +258,8 @@ BENCHMARK(BM_ImportSummaryZip)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ZipOverCsv)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ImportSummaryZip)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ArchiveOfManyMembers)->Arg(200000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
-    ReadLocalZoneOnce(); // as the program does at its start
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -31,7 +31,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "record poker tournaments and read back th
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Kelvorn records the poker tournaments you play and shows your results: buy-ins, gains, return on
 investment, the share in the money, the hourly result and the finishing places, for all entries or
-under filters. It reads and writes the files of the Windows program of the same name.
+under filters. Kelvorn's data files keep one format, byte for byte, so a history of many
+years opens as it was written.
 Licence: GPL-3.0-or-later.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY kelvorn)
@@ -41,5 +42,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Kelvorn authors <authors@kelvorn.exampl
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kelvorn.example.org/")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The zones of the summaries' stamps (ET with its summer time) come from the system's zone data.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS tzdata)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -215,7 +216,16 @@ TFormWatchFolders::TFormWatchFolders(const std::vector<std::string>& folders, QW
     ButtonRemove->setEnabled(false);
 }
 
-void TFormWatchFolders::AddFolder(const QString& path) { AddUnique(ListFolders, path); }
+void TFormWatchFolders::AddFolder(const QString& path) {
+    // Its own files would be read as summaries, and every save would set the watch off again.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty() && canonical == QDir::current().canonicalPath()) {
+        const QString shown = QDir::toNativeSeparators(path);
+        throw Exception(FromUnicode(shown).value_or(shown.toStdString()) +
+                        ": the data folder itself cannot be watched");
+    }
+    AddUnique(ListFolders, path);
+}
 
 std::vector<std::string> TFormWatchFolders::Folders() const { return Paths(ListFolders); }
 

@@ -201,7 +201,7 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // The watched summary folders, and the import of what arrives in them: no dialog, a line in the
     // status bar.
     TSummaryWatcher* SummaryWatcher;
-    void ImportWatchedSummaries(const std::vector<std::string>& paths);
+    bool ImportWatchedSummaries(const std::vector<std::string>& paths); // true once saved
     // The status bar's line (the bar appears with its first line).
     void ShowStatus(const QString& text);
     QString StatusText() const;

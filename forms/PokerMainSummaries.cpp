@@ -39,8 +39,8 @@ void TFormRevivEvazirirMain::Watchsummaryfolders1Click() {
     SummaryWatcher->SetFolders(settings.folders);
 }
 
-void TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::string>& paths) {
-    if (ReadOnly) return;
+bool TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::string>& paths) {
+    if (ReadOnly) return false;
     SummaryImport import(Saver->StringGrid1, {CurrentSummarySettings().players, {}});
     for (const std::string& path : paths) {
         try {
@@ -57,6 +57,7 @@ void TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::strin
         if (EntryCount(Saver->StringGrid1) >= first) RecordImport(first);
     });
     if (!status.empty()) ShowStatus(ToUnicode(status));
+    return true;
 }
 
 void TFormRevivEvazirirMain::ShowStatus(const QString& text) { statusBar()->showMessage(text); }

@@ -45,9 +45,9 @@ const SiteReader* HeadOf(std::string_view line) {
 }
 
 // The tournament's number as its heading writes it, for naming a refused one.
-std::string HeadNumber(std::string_view head) {
-    size_t at = head.find('#');
-    if (at == std::string_view::npos) at = head.rfind('(');
+std::string HeadNumber(const SiteReader& reader, std::string_view head) {
+    if (reader.Number) return reader.Number(head);
+    const size_t at = head.find('#');
     if (at == std::string_view::npos) return {};
     std::string_view rest = head.substr(at + 1);
     return TakeNumber(rest);
@@ -160,7 +160,8 @@ SummaryRead ReadSummaries(std::string_view bytes, const SummaryPlayers& players,
         SummaryRefusal refusal = std::get<SummaryRefusal>(std::move(result));
         if (parts.size() > 1)
             refusal.reason = "tournament " + std::to_string(k + 1) + " (#" +
-                             HeadNumber(TrimView(*Lines(part).begin())) + "): " + refusal.reason;
+                             HeadNumber(*parts[k].reader, TrimView(*Lines(part).begin())) +
+                             "): " + refusal.reason;
         read.refused.push_back(std::move(refusal));
     }
     if (refused > kRefusalsNamed)

@@ -14,22 +14,33 @@ std::optional<std::vector<Money>> WinamaxParts(std::string_view s) {
     return parts;
 }
 
+// Where the number's "(" stands in "W SERIES Event 102(191089502)", maybe with " - Late registration"
+// after it: the last bracket that holds digits alone. Numbers of any length: their digits are the key.
+size_t NumberOpen(std::string_view head) {
+    size_t open = std::string_view::npos;
+    for (size_t p = head.find('('); p != std::string_view::npos; p = head.find('(', p + 1)) {
+        const size_t close = head.find(')', p);
+        if (close == std::string_view::npos) break;
+        const std::string_view inside = TrimView(head.substr(p + 1, close - p - 1));
+        if (!inside.empty() && inside.find_first_not_of("0123456789") == std::string_view::npos) open = p;
+    }
+    return open;
+}
+
+std::string WinamaxNumber(std::string_view head) {
+    const size_t open = NumberOpen(head);
+    if (open == std::string_view::npos) return {};
+    head = TrimView(head.substr(open + 1));
+    return TakeNumber(head);
+}
+
 Result ReadWinamax(std::string_view head, Lines rest, bool complete) {
     Reading r;
     r.site = SummarySite::Winamax;
     r.bountiesApart = true;
     Take(head, "Winamax Poker - Tournament summary :");
     head = TrimView(head);
-    // "W SERIES Event 102(191089502)" and maybe " - Late registration" after it.
-    size_t open = std::string_view::npos;
-    for (size_t p = head.find('('); p != std::string_view::npos; p = head.find('(', p + 1)) {
-        const size_t close = head.find(')', p);
-        const std::string_view inside = TrimView(head.substr(p + 1, close - p - 1));
-        // Numbers of any length: their digits are the tournament's key.
-        if (close != std::string_view::npos && !inside.empty() &&
-            inside.find_first_not_of("0123456789") == std::string_view::npos)
-            open = p;
-    }
+    const size_t open = NumberOpen(head);
     if (open == std::string_view::npos) return SummaryRefusal{kNotSummary};
     r.name = TrimView(head.substr(0, open));
     const size_t close = head.find(')', open);
@@ -154,5 +165,6 @@ extern const SiteReader Winamax{
     [](std::string_view line) { return StartsWith(line, "Winamax Poker - Tournament summary :"); },
     [](std::string_view head, Lines rest, bool complete, const SummaryPlayers&) {
         return ReadWinamax(head, rest, complete);
-    }};
+    },
+    WinamaxNumber};
 } // namespace summaries

@@ -415,7 +415,7 @@ TEST_F(SummariesTest, MailEncodingsReadAlike) {
 
 // Summaries pasted one after another, behind a stray control character and blanks.
 TEST_F(SummariesTest, PastedSummariesGiveOneEntryEach) {
-    const std::string pasted = "\x1A \r\n\t\n" + Fixture("ggpoker/cash.txt") + "\n" +
+    const std::string pasted = std::string("\0\x1A \r\n\t\n", 7) + Fixture("ggpoker/cash.txt") + "\n" +
                                Fixture("winamax/cash.txt") + Fixture("pokerstars/cash.txt");
     const SummaryRead read = ReadSummaries(pasted, Players());
     EXPECT_TRUE(read.refused.empty());
@@ -425,6 +425,15 @@ TEST_F(SummariesTest, PastedSummariesGiveOneEntryEach) {
     EXPECT_EQ(read.tournaments[2].remark, "PokerStars #2900100002");
     for (const TournamentSummary& s : read.tournaments)
         EXPECT_EQ(s.outcome, Outcome::Finished);
+    // A refused one is named by its place and number, whatever its name holds.
+    const SummaryRead some =
+        ReadSummaries(Fixture("ggpoker/cash.txt") +
+                          Edited("winamax/cash.txt", {{"Expresso(", "Event #12 (6-max) ("},
+                                                      {"Registered players : 3", "Registered players : x"}}),
+                      Players());
+    ASSERT_EQ(some.tournaments.size(), 1u);
+    ASSERT_EQ(some.refused.size(), 1u);
+    EXPECT_EQ(some.refused[0].reason, "tournament 2 (#400500602): an amount that does not read: 'x'");
 }
 
 TEST_F(SummariesTest, HandHistoriesAndOtherFilesAreNoSummaries) {
