@@ -1,5 +1,4 @@
 #include "app/Commands.h"
-#include "platform/core/FolderLock.h"
 #include "analysis/Conversion.h"
 #include "analysis/Filters.h"
 #include "analysis/Reports.h"
@@ -7,14 +6,15 @@
 #include "analysis/Statistics.h"
 #include "app/DataFolder.h"
 #include "platform/core/Exception.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/SafeFile.h"
 #include "records/Csv.h"
 #include "records/DataFiles.h"
 #include "records/RatesDownload.h"
 #include "records/SummaryImport.h"
-#include <QEventLoop>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
@@ -26,12 +26,19 @@
 namespace {
 enum ExitCode { kDone = 0, kRefused = 1, kFileError = 2 };
 
-const char* const kUsage = "Usage: kelvorn report [--data DIR] [--currency TEXT] [--in CODE]\n"
-                           "       kelvorn export [--data DIR] [--filtered] FILE\n"
-                           "       kelvorn import [--data DIR] [--skip-matching] FILE\n"
-                           "       kelvorn import-summaries [--data DIR] [--player NAME]... [--type TEXT] PATH...\n"
-                           "       kelvorn update-rates [--data DIR] [FILE]\n"
-                           "FILE \"-\" stands for standard output (export) or standard input (import).\n";
+const char* const kUsage =
+    "Usage: kelvorn report [--data DIR] [--currency TEXT] [--in CODE]
+"
+    "       kelvorn export [--data DIR] [--filtered] FILE
+"
+    "       kelvorn import [--data DIR] [--skip-matching] FILE
+"
+    "       kelvorn import-summaries [--data DIR] [--player NAME]... [--type TEXT] PATH...
+"
+    "       kelvorn update-rates [--data DIR] [FILE]
+"
+    "FILE \"-\" stands for standard output (export) or standard input (import).
+";
 
 // A file that cannot be read or written, or a folder that cannot be used: exit code 2.
 class CommandFailure : public Exception {
@@ -198,8 +205,7 @@ QString CommandFolder(const CommandLine& line) {
     const QString folder = DataFolderPath(line.data);
     const QFileInfo info(folder);
     if (info.isDir()) return folder;
-    if (Saves(line) && !info.exists() && !info.isSymLink() &&
-        QFileInfo(info.absolutePath()).isDir()) {
+    if (Saves(line) && !info.exists() && !info.isSymLink() && QFileInfo(info.absolutePath()).isDir()) {
         if (!QDir().mkdir(folder))
             throw CommandFailure("Cannot create the data folder " + PathText(folder) + ".");
         Tell("Created the data folder " + PathText(folder) + ".");
@@ -384,11 +390,15 @@ int ImportSummaries(DataFiles& files, TStringGrid& master, const CommandLine& li
         options.players.ggpoker.push_back(utf8);
         options.players.pokerstars.push_back(utf8);
         options.players.winamax.push_back(utf8);
+        options.players.wpn.push_back(utf8);
+        options.players.unibet.push_back(utf8);
+        options.players.betfair.push_back(utf8);
     }
     if (line.typeGiven) options.type = *FromUnicode(line.type);
     SummaryImport import(master, std::move(options));
     std::vector<std::string> paths;
-    for (const QString& path : line.files) paths.push_back(path.toStdString());
+    for (const QString& path : line.files)
+        paths.push_back(path.toStdString());
     try {
         import.Read(paths);
     } catch (const Exception& e) {
