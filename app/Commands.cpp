@@ -27,18 +27,12 @@ namespace {
 enum ExitCode { kDone = 0, kRefused = 1, kFileError = 2 };
 
 const char* const kUsage =
-    "Usage: kelvorn report [--data DIR] [--currency TEXT] [--in CODE]
-"
-    "       kelvorn export [--data DIR] [--filtered] FILE
-"
-    "       kelvorn import [--data DIR] [--skip-matching] FILE
-"
-    "       kelvorn import-summaries [--data DIR] [--player NAME]... [--type TEXT] PATH...
-"
-    "       kelvorn update-rates [--data DIR] [FILE]
-"
-    "FILE \"-\" stands for standard output (export) or standard input (import).
-";
+    "Usage: kelvorn report [--data DIR] [--currency TEXT] [--in CODE]\n"
+    "       kelvorn export [--data DIR] [--filtered] FILE\n"
+    "       kelvorn import [--data DIR] [--skip-matching] FILE\n"
+    "       kelvorn import-summaries [--data DIR] [--player NAME]... [--type TEXT] PATH...\n"
+    "       kelvorn update-rates [--data DIR] [FILE]\n"
+    "FILE \"-\" stands for standard output (export) or standard input (import).\n";
 
 // A file that cannot be read or written, or a folder that cannot be used: exit code 2.
 class CommandFailure : public Exception {
