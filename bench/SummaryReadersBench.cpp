@@ -70,8 +70,9 @@ void BM_ReadSummaries(benchmark::State& state) {
 void BM_ImportOnePerSite(benchmark::State& state) {
     SetUserLocale({'.', QStringLiteral("M/d/yyyy")});
     std::vector<std::pair<std::string, std::string>> files; // source, bytes
-    for (const char* name : {"ggpoker/cash.txt", "pokerstars/cash.txt", "winamax/cash.txt", "wpn/cash.ots",
-                             "888poker/20250314 cash.txt", "unibet/cash.txt", "betfair/cash.txt", "ipoker/cash.xml"}) {
+    for (const char* name :
+         {"ggpoker/cash.txt", "pokerstars/cash.txt", "winamax/cash.txt", "wpn/cash.ots",
+          "888poker/20250314 cash.txt", "unibet/cash.txt", "betfair/cash.txt", "ipoker/cash.xml"}) {
         QFile file(QString::fromStdString(std::string(KELVORN_SUMMARY_FIXTURES) + "/" + name));
         if (!file.open(QIODevice::ReadOnly)) {
             state.SkipWithError("a fixture is missing");
@@ -94,8 +95,34 @@ void BM_ImportOnePerSite(benchmark::State& state) {
     state.counters["entries"] = added;
     ReleaseEntries(master);
 }
+
+// The readers alone on the same eight files, each with its name (888poker's day, a summary's buy-in).
+void BM_ReadOnePerSite(benchmark::State& state) {
+    SetUserLocale({'.', QStringLiteral("M/d/yyyy")});
+    std::vector<std::pair<std::string, std::string>> files; // name, bytes
+    for (const char* name :
+         {"ggpoker/cash.txt", "pokerstars/cash.txt", "winamax/cash.txt", "wpn/cash.ots",
+          "888poker/20250314 cash.txt", "unibet/cash.txt", "betfair/cash.txt", "ipoker/cash.xml"}) {
+        QFile file(QString::fromStdString(std::string(KELVORN_SUMMARY_FIXTURES) + "/" + name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("a fixture is missing");
+            return;
+        }
+        const std::string path = name;
+        files.emplace_back(path.substr(path.find('/') + 1), file.readAll().toStdString());
+    }
+    const SummaryPlayers players;
+    size_t read = 0;
+    for (auto _ : state) {
+        read = 0;
+        for (const auto& [name, bytes] : files)
+            read += ReadSummaries(bytes, players, name).tournaments.size();
+    }
+    if (read != files.size()) state.SkipWithError("not every site's file read");
+}
 } // namespace
 
+BENCHMARK(BM_ReadOnePerSite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadSummaries)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportOnePerSite)->Unit(benchmark::kMicrosecond);
 
