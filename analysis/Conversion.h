@@ -22,9 +22,10 @@ class Converter;
 
 // The currency text of every entry of the master table, as a number, kept while the entries do not
 // change. Without it a conversion reads every shown entry's Buy-in cell, a block of its own: at 100,000
-// entries in five currencies that made the converted panel about 5 times the panel as entered; with it
-// 1.7 times (AnalysisBench, BM_PanelFigures_InOneCurrency against BM_PanelFigures_AsEntered). Building it
-// costs one read of the cells, once per change of the entries, not at every change of the filters.
+// entries in five currencies that made the converted panel about 5.9 times the panel as entered; with it
+// about 2.2 to 2.6 times on a busy machine (AnalysisBench, BM_PanelFigures_InOneCurrency's counter
+// times_as_entered). Building it costs one read of the cells (BM_PanelFigures_CurrenciesAfterAChange,
+// about 0.5 ms), once per change of the entries, not at every change of the filters.
 class RowCurrencies {
   public:
     // Reads the master table again when it changed since the last time.
