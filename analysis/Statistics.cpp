@@ -57,8 +57,13 @@ Statistics ComputeStatistics(const TStringGrid& view) {
     return FormatStatistics(AddUpView(view));
 }
 
-Statistics FormatStatistics(const StatTotals& totals) {
-    if (totals.games <= 0) return DesignerStatistics();
+Statistics FormatStatistics(const StatTotals& totals, const AnsiString& money) {
+    if (totals.games <= 0) {
+        Statistics s = DesignerStatistics();
+        for (StatLabel* l : {&s.buyIns, &s.totalGains, &s.netGains, &s.hourly})
+            if (money != "$") l->text = money + " 0";
+        return s;
+    }
     const int32_t games = totals.games, itmCount = totals.itmCount;
     const int32_t* placeCounts = totals.placeCounts;
     double totalBuyIns = totals.buyIns;
@@ -66,11 +71,12 @@ Statistics FormatStatistics(const StatTotals& totals) {
     double totalMinutes = totals.minutes;
 
     Statistics s;
-    s.buyIns = {"($ " + Plain(totalBuyIns, 2) + ")", LabelColour::Maroon};
-    s.totalGains = {"$ " + Plain(totalGains, 2), LabelColour::Navy};
+    const AnsiString m = money + " ";
+    s.buyIns = {"(" + m + Plain(totalBuyIns, 2) + ")", LabelColour::Maroon};
+    s.totalGains = {m + Plain(totalGains, 2), LabelColour::Navy};
 
     const double net = totalGains - totalBuyIns;
-    s.netGains = {"$ " + Magnitude(net, 2), SignColour(net)};
+    s.netGains = {m + Magnitude(net, 2), SignColour(net)};
     if (net < 0) s.netGains.text = "(" + s.netGains.text + ")";
 
     const double itmShare = double(itmCount) * 100 / games;
@@ -93,12 +99,12 @@ Statistics FormatStatistics(const StatTotals& totals) {
     // those above, in the same order, and the figure is what it always was.
     s.timedGames = totals.timedGames;
     if (totals.timedGames == 0) {
-        s.hourly = DesignerStatistics().hourly;
+        s.hourly = {money + " 0", LabelColour::Navy}; // as an empty view shows it
     } else {
         const double hourly = totals.timedGames == games
                                   ? net / hours
                                   : (totals.timedGains - totals.timedBuyIns) / (totalMinutes * (1.0 / 60.0));
-        s.hourly = {"$ " + Magnitude(hourly, 2), SignColour(hourly)};
+        s.hourly = {m + Magnitude(hourly, 2), SignColour(hourly)};
         if (hourly < 0) s.hourly.text = "(" + s.hourly.text + ")";
     }
 

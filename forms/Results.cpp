@@ -1,4 +1,6 @@
 #include "forms/Results.h"
+#include "analysis/Conversion.h"
+#include "records/Currency.h"
 #include "forms/DesignedFont.h"
 #include "forms/PokerMain.h"
 #include "platform/core/DateTime.h"
@@ -281,7 +283,10 @@ QWidget* TFormResults::BuildConfidence() {
 // --- Figures ---
 
 void TFormResults::Recompute() {
-    results_ = ComputeResults(main_->ViewTable, ChosenGrouping());
+    // In the currency the main window shows, when it shows one: one line, one block.
+    const std::unique_ptr<Converter> converter = main_->MakeConverter();
+    results_ = ComputeResults(main_->ViewTable, ChosenGrouping(), converter.get());
+    converted_ = converter != nullptr;
 
     // The chooser lists the view's currencies, most entries first, then all of them at once; the chosen
     // one stays if it still shows.
@@ -629,6 +634,8 @@ bool TFormResults::FilterToRow(int tableRow) {
     if (!key.filterable) return false;
     GroupFilter filter;
     filter.currency = row.currency;
+    // Converted, the rows hold every currency: only a buy-in names the one it was entered in.
+    if (converted_) filter.currency = key.buyIn ? AnsiString(CurrencyOfBuyIn(row.group)) : AnsiString();
     filter.type = key.type;
     filter.buyIn = key.buyIn;
     if (key.fromDay) filter.from = QDate::fromJulianDay(key.fromDay);

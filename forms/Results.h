@@ -107,6 +107,7 @@ class TFormResults : public QWidget {
     QScatterSeries* downswing_;
     std::vector<QGraphicsSimpleTextItem*> endLabels_; // one per line, owned by the chart
     Results results_;
+    bool converted_ = false; // in the one currency the main window shows
     std::vector<BreakdownRow> shownRows_;
     int sortColumn_ = -1;
     bool sortAscending_ = true;
