@@ -6,17 +6,33 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
-QString LastFolder() { return QDir::homePath(); }
+QString LastFolder() {
+    const std::string& last = CurrentSummarySettings().lastFolder;
+    const QString folder = QString::fromStdString(last);
+    return !last.empty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+// A chooser as large as the window over it allows: long file names and many files fit.
+void SizeLike(QFileDialog& dialog, const QWidget* parent) {
+    const QWidget* window = parent ? parent->window() : nullptr;
+    if (window && window->parentWidget()) window = window->parentWidget()->window();
+    if (window) dialog.resize(dialog.sizeHint().expandedTo(window->size()));
+}
 
 QPushButton* Button(const char* caption, const char* name, QWidget* parent) {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
@@ -32,7 +48,9 @@ QLineEdit* NamesField(const char* name, const std::vector<std::string>& names, Q
     return edit;
 }
 
-std::vector<std::string> Names(const QLineEdit* edit) { return SplitNames(edit->text().toStdString()); }
+std::vector<std::string> Names(const QLineEdit* edit) {
+    return SplitNames(edit->text().toStdString());
+}
 
 // The dialog's first lines: what it is for, above a list of paths.
 void AddIntro(QVBoxLayout* layout, const QString& text, QWidget* parent) {
@@ -56,7 +74,8 @@ void AddUnique(QListWidget* list, const QString& path) {
 
 std::vector<std::string> Paths(const QListWidget* list) {
     std::vector<std::string> paths;
-    for (int i = 0; i < list->count(); ++i) paths.push_back(QDir::fromNativeSeparators(list->item(i)->text()).toStdString());
+    for (int i = 0; i < list->count(); ++i)
+        paths.push_back(QDir::fromNativeSeparators(list->item(i)->text()).toStdString());
     return paths;
 }
 } // namespace
@@ -78,12 +97,10 @@ TFormImportSummaries::TFormImportSummaries(QWidget* parent) : QDialog(parent) {
              this);
 
     ListSources = PathList("ListSources", 460, this);
-    ButtonAddFiles = Button("Add &files...", "ButtonAddFiles", this);
-    ButtonAddFolder = Button("Add f&older...", "ButtonAddFolder", this);
+    ButtonAdd = Button("&Add...", "ButtonAdd", this);
     ButtonRemove = Button("&Remove", "ButtonRemove", this);
     auto* sourceButtons = new QVBoxLayout;
-    sourceButtons->addWidget(ButtonAddFiles);
-    sourceButtons->addWidget(ButtonAddFolder);
+    sourceButtons->addWidget(ButtonAdd);
     sourceButtons->addWidget(ButtonRemove);
     sourceButtons->addStretch(1);
     auto* sources = new QHBoxLayout;
@@ -91,15 +108,13 @@ TFormImportSummaries::TFormImportSummaries(QWidget* parent) : QDialog(parent) {
     sources->addLayout(sourceButtons);
     layout->addLayout(sources);
 
+    // Only the sites whose files can name the player in their ranking alone ask for a name.
     const SummaryPlayers& players = CurrentSummarySettings().players;
-    auto* names = new QGroupBox(QStringLiteral("Your screen names, for files that name you only in their ranking"), this);
+    auto* names = new QGroupBox(
+        QStringLiteral("Your screen names, for files that name you only in their ranking"), this);
     auto* form = new QFormLayout(names);
-    EditGGPoker = NamesField("EditGGPoker", players.ggpoker, names);
     EditPokerStars = NamesField("EditPokerStars", players.pokerstars, names);
-    EditWinamax = NamesField("EditWinamax", players.winamax, names);
-    form->addRow(QStringLiteral("&GGPoker:"), EditGGPoker);
     form->addRow(QStringLiteral("&PokerStars:"), EditPokerStars);
-    form->addRow(QStringLiteral("&Winamax:"), EditWinamax);
     layout->addWidget(names);
 
     CheckOneType = new QCheckBox(QStringLiteral("One &type for every entry:"), this);
@@ -123,8 +138,7 @@ TFormImportSummaries::TFormImportSummaries(QWidget* parent) : QDialog(parent) {
 
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { done(int(ModalResult::OK)); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(int(ModalResult::Cancel)); });
-    connect(ButtonAddFiles, &QPushButton::clicked, this, [this] { Guarded([&] { AddFilesClick(); }); });
-    connect(ButtonAddFolder, &QPushButton::clicked, this, [this] { Guarded([&] { AddFolderClick(); }); });
+    connect(ButtonAdd, &QPushButton::clicked, this, [this] { Guarded([&] { AddClick(); }); });
     connect(ButtonRemove, &QPushButton::clicked, this, [this] {
         qDeleteAll(ListSources->selectedItems());
         UpdateButtons();
@@ -144,13 +158,13 @@ void TFormImportSummaries::AddSource(const QString& path) {
     UpdateButtons();
 }
 
-std::vector<std::string> TFormImportSummaries::Sources() const { return Paths(ListSources); }
+std::vector<std::string> TFormImportSummaries::Sources() const {
+    return Paths(ListSources);
+}
 
 SummaryPlayers TFormImportSummaries::Players() const {
-    SummaryPlayers players;
-    players.ggpoker = Names(EditGGPoker);
+    SummaryPlayers players = CurrentSummarySettings().players;
     players.pokerstars = Names(EditPokerStars);
-    players.winamax = Names(EditWinamax);
     return players;
 }
 
@@ -158,30 +172,61 @@ AnsiString TFormImportSummaries::TypeForAll() const {
     return CheckOneType->isChecked() ? ComboType->Text() : AnsiString();
 }
 
-void TFormImportSummaries::AddFilesClick() {
-    QFileDialog dialog(this, QStringLiteral("Add summary files"));
+void TFormImportSummaries::AddClick() {
+    // Qt's own chooser, in its folder mode with files shown and several rows selectable, takes files,
+    // archives and folders at once; its Choose button takes what is selected, or the folder it shows.
+    QFileDialog dialog(this, QStringLiteral("Add summary files, archives and folders"));
     dialog.setOption(QFileDialog::DontUseNativeDialog); // a native one cannot be shown through the modal seam
-    dialog.setNameFilters({QStringLiteral("Summaries and archives (*.txt *.zip)"), QStringLiteral("All files (*)")});
-    dialog.setDirectory(LastFolder());
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    if (ShowModal(dialog) != ModalResult::OK) return;
-    for (const QString& file : dialog.selectedFiles()) AddSource(file);
-}
-
-void TFormImportSummaries::AddFolderClick() {
-    QFileDialog dialog(this, QStringLiteral("Add a summary folder"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDirectory(LastFolder());
     dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setDirectory(LastFolder());
+    SizeLike(dialog, this);
+    QStringList chosen;
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) {
+        if (!qobject_cast<QListView*>(view) && !qobject_cast<QTreeView*>(view)) continue;
+        if (view->objectName() != QLatin1String("listView") &&
+            view->objectName() != QLatin1String("treeView"))
+            continue; // the sidebar's places stay as they are
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
+    const auto takeSelection = [&dialog, &chosen] {
+        chosen.clear();
+        for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) {
+            if (view->objectName() != QLatin1String("listView") &&
+                view->objectName() != QLatin1String("treeView"))
+                continue;
+            if (!view->isVisible() || !view->selectionModel()) continue;
+            for (const QModelIndex& index : view->selectionModel()->selectedRows())
+                chosen << index.data(QFileSystemModel::FilePathRole).toString();
+        }
+        if (chosen.isEmpty()) chosen << dialog.directory().absolutePath();
+        static_cast<QDialog&>(dialog).done(QDialog::Accepted);
+    };
+    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>()) {
+        QPushButton* choose = box->button(QDialogButtonBox::Open);
+        if (!choose) continue;
+        choose->disconnect();
+        connect(choose, &QPushButton::clicked, &dialog, takeSelection);
+        // The folder mode disables it while a file is selected: a file is as welcome as a folder.
+        const auto enable = [choose] {
+            QTimer::singleShot(0, choose, [choose] { choose->setEnabled(true); });
+        };
+        for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
+            if (view->selectionModel())
+                connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, choose, enable);
+        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+            connect(edit, &QLineEdit::textChanged, choose, enable);
+    }
     if (ShowModal(dialog) != ModalResult::OK) return;
-    for (const QString& folder : dialog.selectedFiles()) AddSource(folder);
+    if (chosen.isEmpty()) chosen = dialog.selectedFiles(); // accepted another way (Enter, a test)
+    CurrentSummarySettings().lastFolder = dialog.directory().absolutePath().toStdString();
+    for (const QString& path : chosen)
+        AddSource(path);
 }
 
 // --- Watched folders ---
 
-TFormWatchFolders::TFormWatchFolders(const std::vector<std::string>& folders, QWidget* parent) : QDialog(parent) {
+TFormWatchFolders::TFormWatchFolders(const std::vector<std::string>& folders, QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(QStringLiteral("Watch summary folders"));
     UseDialogFrame(*this, true);
     auto* layout = new QVBoxLayout(this);
@@ -190,7 +235,8 @@ TFormWatchFolders::TFormWatchFolders(const std::vector<std::string>& folders, QW
                             "folders is imported by itself, and so is what arrived while it was closed."),
              this);
     ListFolders = PathList("ListFolders", 420, this);
-    for (const std::string& folder : folders) AddUnique(ListFolders, QString::fromStdString(folder));
+    for (const std::string& folder : folders)
+        AddUnique(ListFolders, QString::fromStdString(folder));
     ButtonAdd = Button("&Add folder...", "ButtonAdd", this);
     ButtonRemove = Button("&Remove", "ButtonRemove", this);
     auto* side = new QVBoxLayout;
@@ -215,9 +261,13 @@ TFormWatchFolders::TFormWatchFolders(const std::vector<std::string>& folders, QW
     ButtonRemove->setEnabled(false);
 }
 
-void TFormWatchFolders::AddFolder(const QString& path) { AddUnique(ListFolders, path); }
+void TFormWatchFolders::AddFolder(const QString& path) {
+    AddUnique(ListFolders, path);
+}
 
-std::vector<std::string> TFormWatchFolders::Folders() const { return Paths(ListFolders); }
+std::vector<std::string> TFormWatchFolders::Folders() const {
+    return Paths(ListFolders);
+}
 
 void TFormWatchFolders::AddClick() {
     QFileDialog dialog(this, QStringLiteral("Add a summary folder"));
@@ -226,5 +276,6 @@ void TFormWatchFolders::AddClick() {
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (ShowModal(dialog) != ModalResult::OK) return;
-    for (const QString& folder : dialog.selectedFiles()) AddFolder(folder);
+    for (const QString& folder : dialog.selectedFiles())
+        AddFolder(folder);
 }

@@ -16,6 +16,7 @@
 #include <optional>
 
 class QAction;
+class SummaryImport;
 class TSummaryWatcher;
 class QLabel;
 class QGroupBox;
@@ -104,8 +105,9 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // Keeps a change that was just made, and names it in the Edit menu.
     void RecordChange(AnsiString what, std::vector<int> before, std::unique_ptr<TStringGrid> removed,
                       std::vector<int> after);
-    // Keeps an import that put the entries from master row `firstRow` on in.
-    void RecordImport(int firstRow);
+    // Keeps an import that put the entries from master row `firstRow` on in, and replaced the
+    // entries of rows `updated` (ascending) by new ones; `replaced` holds those it replaced.
+    void RecordImport(int firstRow, std::vector<int> updated = {}, std::unique_ptr<TStringGrid> replaced = nullptr);
 
     bool IncludeRemarks = false;
     int PopupRow = 0;
@@ -173,6 +175,9 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // status bar.
     TSummaryWatcher* SummaryWatcher;
     void ImportWatchedSummaries(const std::vector<std::string>& paths);
+    // The end of a summary import, by the dialog or a watched folder: one change, one save, the
+    // status line.
+    void CommitSummaries(SummaryImport& import, bool includeMatching);
     // The status bar's line (the bar appears with its first line).
     void ShowStatus(const QString& text);
     QString StatusText() const;

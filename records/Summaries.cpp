@@ -1108,3 +1108,21 @@ EntryInput SummaryEntryInput(TournamentSummary summary) {
     input.date = summary.start;
     return input;
 }
+
+SummaryRead ReadSummaries(std::string_view bytes, const SummaryPlayers& players, std::string_view) {
+    SummaryRead read;
+    auto one = ReadSummary(bytes, players);
+    if (auto* refusal = std::get_if<SummaryRefusal>(&one)) {
+        read.notSummary = refusal->reason == "not a tournament summary";
+        if (!read.notSummary) read.refused.push_back(std::move(*refusal));
+    } else {
+        read.tournaments.push_back(std::move(std::get<TournamentSummary>(one)));
+    }
+    return read;
+}
+
+std::string SummaryKey(const TournamentSummary& s) {
+    size_t zeros = 0;
+    while (zeros + 1 < s.number.size() && s.number[zeros] == '0') ++zeros;
+    return (s.room.empty() ? std::string(SiteName(s.site)) : s.room) + " #" + s.number.substr(zeros);
+}

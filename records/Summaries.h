@@ -1,6 +1,6 @@
 #pragma once
-// Tournament summaries as poker sites hand them out (GGPoker, PokerStars, Winamax): one file's
-// bytes in, one tournament or the reason it is not one out. No file I/O here.
+// Tournament summaries as poker sites hand them out: one file's bytes in, its tournaments and the
+// reasons some do not read out. No file I/O here; each site's reader is in records/summaries/.
 #include "platform/core/AnsiString.h"
 #include "platform/core/DateTime.h"
 #include "records/EntryInput.h"
@@ -34,6 +34,7 @@ struct TournamentSummary {
     AnsiString entrants, placesPaid, place, prize, minutes; // integer / decimal texts
     // "GGPoker #206881959" first, then "; " and each extra: "GGPoker #206881959; 2 entries; bounties 875.00".
     AnsiString remark;
+    std::string room; // the name in the remark's key "<room> #<number>"; empty for SiteName(site)
 };
 
 // Why a file is not a tournament: shown with the file's name.
@@ -41,10 +42,31 @@ struct SummaryRefusal {
     AnsiString reason; // "not a tournament summary", "cut short", ...
 };
 
-// Reads one file's bytes (UTF-8 with or without a byte-order mark, Windows-1252; LF or CR LF).
-// Never throws on bad input.
+// What one file holds.
+struct SummaryRead {
+    // Every tournament of the file that reads, in file order (finished, not finished, not money:
+    // outcome says).
+    std::vector<TournamentSummary> tournaments;
+    // Tournaments of the file that do not read, or the whole file; in a file of several, the reason
+    // starts with its place: "tournament 3 (#1789790449): ...".
+    std::vector<SummaryRefusal> refused;
+    // No summary this program reads (a hand history or any other file): passed over inside folders
+    // and archives, refused "not a tournament summary" when named one by one.
+    bool notSummary = false;
+    bool handHistory = false; // ... and it is a hand history
+};
+
+// Reads one file's bytes (UTF-8 with or without a byte-order mark, Windows-1252; LF, CR LF or CR).
+// `fileName` is the file's name without its folders. Never throws on bad input.
+SummaryRead ReadSummaries(std::string_view bytes, const SummaryPlayers& players,
+                          std::string_view fileName = {});
+
+// The file's first tournament, or why it has none.
 std::variant<TournamentSummary, SummaryRefusal> ReadSummary(std::string_view bytes,
                                                             const SummaryPlayers& players);
+
+// The remark's key: "<room or site> #<number without leading zeros>".
+std::string SummaryKey(const TournamentSummary& summary);
 
 // The entry a finished summary stands for, for CheckEntryInput and BuildEntry.
 EntryInput SummaryEntryInput(TournamentSummary summary);

@@ -98,7 +98,7 @@ class Gatherer {
         else if (IsArchiveName(path))
             Archive(path);
         else
-            File(path);
+            File(path, true);
     }
 
   private:
@@ -119,7 +119,7 @@ class Gatherer {
         }
     }
 
-    void File(const std::string& path) {
+    void File(const std::string& path, bool named = false) {
         std::string bytes;
         try {
             FileReader reader;
@@ -137,7 +137,7 @@ class Gatherer {
             refused_(path, e.Message());
             return;
         }
-        file_({{path, bytes}});
+        file_({{path, bytes, named}});
     }
 
     // A member to unpack.

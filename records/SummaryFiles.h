@@ -19,6 +19,7 @@ struct SummaryFileLimits {
 struct SummaryFile {
     std::string source;     // the path, or "archive.zip: inner.txt"
     std::string_view bytes; // valid during the sink's call
+    bool named = false;     // the player named this file itself, not a folder or archive holding it
 };
 // Files to read, in order: one file, or all the summaries of one archive at once.
 using SummaryFileSink = std::function<void(const std::vector<SummaryFile>& files)>;

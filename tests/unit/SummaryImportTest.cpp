@@ -1,8 +1,8 @@
 // Gathering summary files from folders and archives, and the import that never takes a tournament twice.
+#include "records/SummaryImport.h"
 #include "SummaryFixtures.h"
 #include "platform/core/Locale.h"
 #include "records/DataFiles.h"
-#include "records/SummaryImport.h"
 #include "records/SummarySettings.h"
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,9 @@ class SummaryImportTest : public ::testing::Test {
         SetUserLocale(saved);
     }
 
-    std::string Path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+    std::string Path(const std::string& name) const {
+        return dir.filePath(QString::fromStdString(name)).toStdString();
+    }
     void Write(const std::string& name, const std::string& bytes) {
         QDir().mkpath(QFileInfo(QString::fromStdString(Path(name))).path());
         QFile f(QString::fromStdString(Path(name)));
@@ -40,13 +42,17 @@ class SummaryImportTest : public ::testing::Test {
     Gathered Gather(const std::vector<std::string>& names, const SummaryFileLimits& limits = {}) {
         Gathered g;
         std::vector<std::string> paths;
-        for (const std::string& n : names) paths.push_back(Path(n));
+        for (const std::string& n : names)
+            paths.push_back(Path(n));
         const std::string prefix = dir.path().toStdString() + "/";
-        auto relative = [&](const std::string& s) { return s.starts_with(prefix) ? s.substr(prefix.size()) : s; };
+        auto relative = [&](const std::string& s) {
+            return s.starts_with(prefix) ? s.substr(prefix.size()) : s;
+        };
         GatherSummaryFiles(
             paths,
             [&](const std::vector<SummaryFile>& files) {
-                for (const SummaryFile& f : files) g.files.push_back(relative(f.source));
+                for (const SummaryFile& f : files)
+                    g.files.push_back(relative(f.source));
             },
             [&](const std::string& source, const AnsiString& reason) {
                 g.refused.push_back(relative(source) + ": " + reason);
@@ -59,7 +65,8 @@ class SummaryImportTest : public ::testing::Test {
     int ImportAll(const std::vector<std::string>& names, SummaryImportOptions options = {}) {
         SummaryImport import(master, std::move(options));
         std::vector<std::string> paths;
-        for (const std::string& n : names) paths.push_back(Path(n));
+        for (const std::string& n : names)
+            paths.push_back(Path(n));
         import.Read(paths);
         lastSummary = import.Summary(false);
         DataFiles files(dir.path().toStdString());
@@ -78,13 +85,14 @@ TEST_F(SummaryImportTest, GathersFoldersWithTheirSubfoldersAndArchivesNamingEach
     Write("in/notes.pdf", "not read");
     Write("in/.hidden.txt", "not read");
     Write("in/deeper/c.txt", "c");
-    MakeZip(Path("in/day.zip"), {{"GG1.txt", "1"}, {"sub/GG2.txt", "2"}, {"readme.md", "no"},
-                                 {"__MACOSX/._GG1.txt", "no"}});
+    MakeZip(Path("in/day.zip"),
+            {{"GG1.txt", "1"}, {"sub/GG2.txt", "2"}, {"readme.md", "no"}, {"__MACOSX/._GG1.txt", "no"}});
     Write("single.log", "named on its own: read whatever its name");
 
     const Gathered g = Gather({"in", "single.log"});
-    EXPECT_EQ(g.files, (std::vector<std::string>{"in/a.TXT", "in/b.txt", "in/day.zip: GG1.txt",
-                                                 "in/day.zip: sub/GG2.txt", "in/deeper/c.txt", "single.log"}));
+    EXPECT_EQ(g.files,
+              (std::vector<std::string>{"in/a.TXT", "in/b.txt", "in/day.zip: GG1.txt",
+                                        "in/day.zip: sub/GG2.txt", "in/deeper/c.txt", "single.log"}));
     EXPECT_TRUE(g.refused.empty());
     EXPECT_THROW(Gather({"missing"}), EFileError);
 }
@@ -111,9 +119,12 @@ TEST_F(SummaryImportTest, RefusesWholeArchivesThatAreUnsafeDamagedOrTooLarge) {
         Gather({"up.zip", "abs.zip", "win.zip", "bomb.zip", "cut.zip", "noise.zip", "claims.zip"});
     EXPECT_TRUE(g.files.empty()) << g.files[0];
     ASSERT_EQ(g.refused.size(), 7u);
-    EXPECT_EQ(g.refused[0], "up.zip: the archive holds the name \"../evil.txt\", which points outside its folder");
-    EXPECT_EQ(g.refused[1], "abs.zip: the archive holds the name \"/etc/evil.txt\", which points outside its folder");
-    EXPECT_EQ(g.refused[2], "win.zip: the archive holds the name \"C:\\evil.txt\", which points outside its folder");
+    EXPECT_EQ(g.refused[0],
+              "up.zip: the archive holds the name \"../evil.txt\", which points outside its folder");
+    EXPECT_EQ(g.refused[1],
+              "abs.zip: the archive holds the name \"/etc/evil.txt\", which points outside its folder");
+    EXPECT_EQ(g.refused[2],
+              "win.zip: the archive holds the name \"C:\\evil.txt\", which points outside its folder");
     EXPECT_EQ(g.refused[3], "bomb.zip: the archive expands to more than 100 times its size");
     EXPECT_TRUE(g.refused[4].starts_with("cut.zip: a damaged zip archive")) << g.refused[4];
     EXPECT_TRUE(g.refused[5].starts_with("noise.zip: a damaged zip archive")) << g.refused[5];
@@ -131,24 +142,39 @@ TEST_F(SummaryImportTest, RefusesWholeArchivesThatAreUnsafeDamagedOrTooLarge) {
 TEST_F(SummaryImportTest, ReadsAnArchiveOfThousandsInTheArchivesOrder) {
     std::vector<std::pair<std::string, std::string>> members;
     for (int i = 0; i < 4500; ++i)
-        members.emplace_back("GG" + std::to_string(i) + ".txt",
-                             fixtures::GGPoker(std::to_string(700000 + i), 1 + i % 24,
-                                               i % 24 < 3 ? "$18" : "$0"));
+        members.emplace_back(
+            "GG" + std::to_string(i) + ".txt",
+            fixtures::GGPoker(std::to_string(700000 + i), 1 + i % 24, i % 24 < 3 ? "$18" : "$0"));
     members[4000].second = fixtures::GGPoker("700010", 5, "$0"); // the tournament of GG10.txt again
+    members[4100].second =
+        fixtures::GGPoker("0700011", 12, "$0"); // GG11.txt again, its number written longer
     members[4200].second = "a note, not a summary";
-    MakeZip(Path("year.zip"), members, {"GG7.txt", "GG3001.txt"}); // two of them stored, not packed
+    members[4300].second = fixtures::GGPoker("700012", 13, "$0", "\r\n"); // GG12.txt again, as it stands
+    MakeZip(Path("year.zip"), members, {"GG7.txt", "GG3001.txt"});        // two of them stored, not packed
 
     SummaryImport import(master, {});
     import.Read({Path("year.zip")});
-    EXPECT_EQ(import.ToAdd(true), 4498);
-    EXPECT_EQ(import.Twice(), 1);
-    ASSERT_EQ(import.Refused().size(), 1u);
-    const std::string& refused = import.Refused()[0].source.file;
-    EXPECT_TRUE(refused.ends_with("year.zip: GG4200.txt")) << refused;
-    EXPECT_EQ(import.Refused()[0].reason, "not a tournament summary");
-    for (const auto& [entry, number] :
-         {std::pair{0, 700000}, {7, 700007}, {2249, 702249}, {2250, 702250}, {3001, 703001}, {3999, 703999},
-          {4000, 704001}, {4198, 704199}, {4199, 704201}, {4497, 704499}})
+    // A note in a download is passed over; two reads of one tournament that differ are both named.
+    EXPECT_EQ(import.ToAdd(true), 4496);
+    EXPECT_EQ(import.Twice(), 2);
+    EXPECT_EQ(import.PassedOver(), 1);
+    EXPECT_TRUE(import.Refused().empty());
+    EXPECT_NE(import.Summary(true).find("\n1 tournament found twice with different results: kept year.zip: "
+                                        "GG10.txt, left year.zip: GG4000.txt.\n"),
+              std::string::npos)
+        << import.Summary(true);
+    for (const auto& [entry, number] : {std::pair{0, 700000},
+                                        {7, 700007},
+                                        {2249, 702249},
+                                        {2250, 702250},
+                                        {3001, 703001},
+                                        {3999, 703999},
+                                        {4000, 704001},
+                                        {4098, 704099},
+                                        {4099, 704101},
+                                        {4198, 704201},
+                                        {4297, 704301},
+                                        {4495, 704499}})
         EXPECT_EQ(import.Entries().Cell(ColRemarks, entry), "GGPoker #" + std::to_string(number)) << entry;
 
     QFile year(QString::fromStdString(Path("year.zip")));
@@ -159,7 +185,8 @@ TEST_F(SummaryImportTest, ReadsAnArchiveOfThousandsInTheArchivesOrder) {
         const size_t at = bytes.find(name);
         ASSERT_NE(at, std::string::npos);
         const size_t extra = uint8_t(bytes[at - 2]) | uint8_t(bytes[at - 1]) << 8;
-        for (size_t i = 8; i < 16; ++i) bytes[at + name.size() + extra + i] ^= char(0x5A);
+        for (size_t i = 8; i < 16; ++i)
+            bytes[at + name.size() + extra + i] ^= char(0x5A);
     };
     damage("GG3900.txt");
     damage("GG1500.txt");
@@ -185,22 +212,34 @@ TEST_F(SummaryImportTest, NeverImportsATournamentTwice) {
                                {"GG 3.txt", fixtures::GGPokerDay2("90000103")}});
     Write("GG 1 again.txt", fixtures::GGPoker("90000101", 3, "$18"));
     EXPECT_EQ(ImportAll({"june.zip", "GG 1 again.txt"}), 2);
-    EXPECT_EQ(lastSummary, "2 entries to add. 2 from GGPoker. 1 tournament skipped: found twice in these files. "
-                           "1 tournament skipped: not finished yet.");
+    EXPECT_EQ(lastSummary,
+              "2 entries to add:\n  2 from GGPoker\n1 tournament skipped: found twice in these files.\n"
+              "1 tournament skipped: not finished yet.");
     ASSERT_EQ(master.RowCount(), 4);
     EXPECT_EQ(master.Cells(ColRemarks, 1), "GGPoker #90000101");
 
     // The same archive again adds nothing; a tournament whose number only begins the same is new.
     MakeZip(Path("more.zip"), {{"GG 4.txt", fixtures::GGPoker("9000010", 5, "$0")}});
     EXPECT_EQ(ImportAll({"june.zip", "more.zip"}), 1);
-    EXPECT_EQ(lastSummary, "1 entry to add. 1 from GGPoker. 2 tournaments skipped: already here. "
-                           "1 tournament skipped: not finished yet.");
+    EXPECT_EQ(lastSummary,
+              "1 entry to add:\n  1 from GGPoker\n2 tournaments skipped: already here (GGPoker "
+              "#90000101 in the entry of 6/1/2025 \"GGPoker #90000101\"; GGPoker #90000102 in the entry "
+              "of 6/1/2025 \"GGPoker #90000102\").\n1 tournament skipped: not finished yet.");
     EXPECT_EQ(ImportAll({"june.zip", "more.zip"}), 0);
     EXPECT_EQ(master.RowCount(), 5);
 }
 
 TEST_F(SummaryImportTest, SkipsAnEntryWithTheSameDateTypeBuyInPlaceAndPrizeTypedByHand) {
-    EntryInput typed{"Night Owl Turbo", "5", "0.5", "US$", "24", "3", "3", "18", "0", "typed by hand",
+    EntryInput typed{"Night Owl Turbo",
+                     "5",
+                     "0.5",
+                     "US$",
+                     "24",
+                     "3",
+                     "3",
+                     "18",
+                     "0",
+                     "typed by hand",
                      {QDate(2025, 6, 1), QTime(18, 30)}};
     const BuiltEntry built = BuildEntry(typed);
     auto record = std::make_unique<EntryRecord>();
@@ -209,18 +248,31 @@ TEST_F(SummaryImportTest, SkipsAnEntryWithTheSameDateTypeBuyInPlaceAndPrizeTyped
     AppendMasterRow(master, built.texts, std::move(record));
     Write("GG.txt", fixtures::GGPoker("90000101", 3, "$18"));
     EXPECT_EQ(ImportAll({"GG.txt"}), 0);
-    EXPECT_EQ(lastSummary, "No entries to add. 1 tournament matches an entry already here (same date, type, "
+    EXPECT_EQ(lastSummary, "No entries to add.\n1 tournament matches an entry already here (same date, type, "
                            "buy-in, place and prize) and will be skipped.");
 }
 
-TEST_F(SummaryImportTest, RefusesFilesThatAreNoSummariesAndImportsNothingForTheCommand) {
+// Inside a folder what is no summary is passed over; named one by one it is refused. Either way the
+// files that read are imported, and only an all-or-nothing import stops at a refusal.
+TEST_F(SummaryImportTest, PassesOverWhatIsNoSummaryInAFolderAndRefusesItNamedOneByOne) {
     Write("a/GG.txt", fixtures::GGPoker("90000101", 3, "$18"));
     Write("a/hand.txt", "Poker Hand #HD1: Hold'em No Limit ($0.01/$0.02) - 2025/06/01 18:30:00\n");
-    Write("a/empty.txt", "");
-    EXPECT_EQ(ImportAll({"a"}), 0);
-    EXPECT_EQ(master.RowCount(), 2);
-    EXPECT_EQ(lastSummary.substr(0, 58), "1 entry to add. 1 from GGPoker. 2 files refused: empty.txt");
-    EXPECT_NE(lastSummary.find("hand.txt: not a tournament summary"), std::string::npos) << lastSummary;
+    Write("b/GG.txt", fixtures::GGPoker("90000102", 3, "$18"));
+    Write("b/note.txt", "shopping list\n");
+    SummaryImport import(master, {});
+    import.Read({Path("a"), Path("b/note.txt"), Path("b/GG.txt")});
+    EXPECT_EQ(import.PassedOver(), 1);
+    ASSERT_EQ(import.Refused().size(), 1u);
+    EXPECT_EQ(SummaryImport::RefusalLine(import.Refused()[0]),
+              Path("b/note.txt") + ": not a tournament summary");
+    DataFiles files(dir.path().toStdString());
+    EXPECT_EQ(import.Commit(master, files, false, true), 0) << "all or nothing";
+    EXPECT_EQ(EntryCount(master), 0);
+    EXPECT_EQ(import.Commit(master, files, false, false), 2);
+    EXPECT_EQ(EntryCount(master), 2);
+    // What was counted went with the entries.
+    EXPECT_EQ(import.ToAdd("GGPoker", true), 0);
+    EXPECT_EQ(import.StatusText(true), "");
 }
 
 TEST_F(SummaryImportTest, FindsThePlayerByTheScreenNamesAndGivesOneTypeForAll) {
@@ -230,12 +282,13 @@ TEST_F(SummaryImportTest, FindsThePlayerByTheScreenNamesAndGivesOneTypeForAll) {
     options.players.pokerstars = {"velvet otter"};
     options.type = "Online tournament";
     EXPECT_EQ(ImportAll({"stars.txt", "wina.txt"}, options), 2);
-    EXPECT_EQ(lastSummary, "2 entries to add. 1 from PokerStars, 1 from Winamax.");
+    EXPECT_EQ(lastSummary, "2 entries to add:\n  1 from PokerStars\n  1 from Winamax");
     ASSERT_EQ(master.RowCount(), 4);
     EXPECT_EQ(master.Cells(ColType, 1), "Online tournament");
     EXPECT_EQ(master.Cells(ColType, 2), "Online tournament");
-    EXPECT_EQ(master.Cells(ColPlaced, 1), "2");
-    EXPECT_EQ(master.Cells(ColRemarks, 2).substr(0, 16), "Winamax #4400001");
+    // In the order of their dates, whatever the order of the files.
+    EXPECT_EQ(master.Cells(ColRemarks, 1).substr(0, 16), "Winamax #4400001");
+    EXPECT_EQ(master.Cells(ColPlaced, 2), "2");
 }
 
 #ifdef KELVORN_SUMMARY_FIXTURES
@@ -258,12 +311,12 @@ TEST_F(SummaryImportTest, ASecondImportOfTheSameArchiveAddsNothing) {
     SummaryImport first(master, options);
     first.Read({Path("all.zip")});
     EXPECT_TRUE(first.Refused().empty()) << first.Summary(false);
-    const int added = first.ToAdd(false);
+    const int added = first.ToAdd(false), notFinished = first.NotFinished();
     EXPECT_GT(added, 10);
-    EXPECT_GT(first.NotFinished(), 0);
+    EXPECT_GT(notFinished, 0);
     EXPECT_GT(first.NotMoney(), 0);
     for (SummarySite site : {SummarySite::GGPoker, SummarySite::PokerStars, SummarySite::Winamax})
-        EXPECT_GT(first.ToAdd(site, false), 0) << SiteName(site);
+        EXPECT_GT(first.ToAdd(SiteName(site), false), 0) << SiteName(site);
     DataFiles files(dir.path().toStdString());
     EXPECT_EQ(first.Commit(master, files, false, true), added);
 
@@ -271,18 +324,25 @@ TEST_F(SummaryImportTest, ASecondImportOfTheSameArchiveAddsNothing) {
     second.Read({Path("all.zip")});
     EXPECT_EQ(second.ToAdd(true), 0);
     EXPECT_EQ(second.AlreadyHere(), added);
-    EXPECT_EQ(second.NotFinished(), first.NotFinished());
+    EXPECT_EQ(second.NotFinished(), notFinished);
     EXPECT_EQ(second.Commit(master, files, true, true), 0);
     EXPECT_EQ(EntryCount(master), added);
 }
 #endif
 
-TEST(SummaryKeyOfRemark, TakesTheSiteAndTheWholeNumberAtTheStartOnly) {
-    EXPECT_EQ(SummaryKeyOfRemark("GGPoker #206881959; 2 entries"), "GGPoker #206881959");
-    EXPECT_EQ(SummaryKeyOfRemark("PokerStars #1646040883"), "PokerStars #1646040883");
-    EXPECT_EQ(SummaryKeyOfRemark("Winamax #"), "");
-    EXPECT_EQ(SummaryKeyOfRemark("played GGPoker #206881959"), "");
-    EXPECT_EQ(SummaryKeyOfRemark("GGPoker 206881959"), "");
+TEST(SummaryKeyOfRemark, TakesTheKeyAtTheStartFollowedByItsEndASemicolonOrABlank) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"GGPoker #206881959; 2 entries", "GGPoker #206881959"},
+        {"PokerStars #1646040883", "PokerStars #1646040883"},
+        {"Winamax #0123456 entered with a ticket", "Winamax #123456"}, // numbers compared as numbers
+        {"Americas Cardroom #000", "Americas Cardroom #0"},
+        {"GGPoker #300100777x", ""}, // typed: names no tournament
+        {"Winamax #", ""},
+        {"GGPoker 206881959", ""},
+        {"note; GGPoker #206881959", ""},
+    };
+    for (const auto& [remark, key] : cases)
+        EXPECT_EQ(SummaryKeyOfRemark(remark), key) << remark;
 }
 
 TEST(SummarySettingsTest, KeepsNamesPerSiteAndTheFolderListInSectionsOfTheirOwn) {
