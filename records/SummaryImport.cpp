@@ -182,7 +182,10 @@ void SummaryImport::Settle() const {
         if (const auto here = here_.find(t.key); here != here_.end()) {
             const int row = here->second;
             // An entry as this import made it, which a fuller summary now tells otherwise.
-            if (made && t.entry.built && *made == EntryFingerprint(master_, row) &&
+            // Never back to less: an earlier part of a file read again leaves the fuller entry.
+            const int rank = 4 + (TrimView(master_.Cell(ColPlaced, row)).empty() ? 0 : 1) +
+                             (RecordOf(master_, row)->amounts.prize > 0 ? 1 : 0);
+            if (made && t.entry.built && t.rank >= rank && *made == EntryFingerprint(master_, row) &&
                 *made != EntryFingerprint(*t.entry.built)) {
                 outcome_.updates.emplace_back(row, i);
                 continue;

@@ -3,6 +3,7 @@
 #include "SummaryFixtures.h"
 #include "platform/core/Locale.h"
 #include "records/DataFiles.h"
+#include "platform/core/SafeFile.h"
 #include "records/SummarySettings.h"
 #include <QDir>
 #include <QFile>
@@ -63,7 +64,7 @@ class SummaryImportTest : public ::testing::Test {
 
     // Imports the paths and saves, as the command does; returns how many were added.
     int ImportAll(const std::vector<std::string>& names, SummaryImportOptions options = {}) {
-        SummaryImport import(master, std::move(options));
+        SummaryImport import(master, std::move(options), dir.path().toStdString());
         std::vector<std::string> paths;
         for (const std::string& n : names)
             paths.push_back(Path(n));
@@ -289,6 +290,118 @@ TEST_F(SummaryImportTest, FindsThePlayerByTheScreenNamesAndGivesOneTypeForAll) {
     // In the order of their dates, whatever the order of the files.
     EXPECT_EQ(master.Cells(ColRemarks, 1).substr(0, 16), "Winamax #4400001");
     EXPECT_EQ(master.Cells(ColPlaced, 2), "2");
+}
+
+// The data folder's list of imported tournaments: a deleted tournament stays away, in this import
+// and in a later one that reads the list afresh, until the player asks for it again.
+TEST_F(SummaryImportTest, ADeletedTournamentStaysDeletedUntilAskedForAgain) {
+    Write("GG1.txt", fixtures::GGPoker("90000101", 3, "$18"));
+    Write("GG2.txt", fixtures::GGPoker("90000102", 9, "$0"));
+    ASSERT_EQ(ImportAll({"GG1.txt", "GG2.txt"}), 2);
+    DeleteGridRow(master, 1); // the entry of 90000101
+    ASSERT_EQ(master.Cells(ColRemarks, 1), "GGPoker #90000102");
+
+    const std::string folder = dir.path().toStdString();
+    SummaryImport import(master, {}, folder);
+    import.Read({Path("GG1.txt"), Path("GG2.txt")});
+    EXPECT_EQ(import.ToAdd(true), 0);
+    EXPECT_EQ(import.Deleted(), 1);
+    EXPECT_NE(import.Summary(true).find("\n1 tournament skipped: deleted here before."), std::string::npos)
+        << import.Summary(true);
+    import.SetAgain(true);
+    EXPECT_EQ(import.ToAdd(true), 1);
+    EXPECT_EQ(import.Deleted(), 0);
+    DataFiles files(folder);
+    EXPECT_EQ(import.Commit(master, files, true, false), 1);
+    EXPECT_EQ(master.Cells(ColRemarks, 2), "GGPoker #90000101");
+    EXPECT_EQ(ImportAll({"GG1.txt", "GG2.txt"}), 0);
+}
+
+// A summary saved while the tournament ran, then the final one: the entry follows while nobody
+// changed it, as one change that keeps the entry it replaced; an entry the player changed stays.
+TEST_F(SummaryImportTest, AFullerSummaryUpdatesAnEntryNobodyChanged) {
+    Write("early/GG.txt", fixtures::GGPoker("90000101", 3, "$0"));
+    Write("final/GG.txt", fixtures::GGPoker("90000101", 3, "$18"));
+    Write("other/GG.txt", fixtures::GGPoker("90000102", 5, "$0"));
+    ASSERT_EQ(ImportAll({"early", "other"}), 2);
+    ASSERT_EQ(master.Cells(ColPrize, 1), "0 US$");
+
+    const std::string folder = dir.path().toStdString();
+    SummaryImport import(master, {}, folder);
+    import.Read({Path("final"), Path("other")});
+    EXPECT_EQ(import.Updates(), 1);
+    EXPECT_EQ(import.AlreadyHere(), 1);
+    EXPECT_EQ(import.StatusText(false), "Updated 1 tournament from GGPoker");
+    DataFiles files(folder);
+    EXPECT_EQ(import.Commit(master, files, false, false), 1);
+    EXPECT_EQ(EntryCount(master), 2);
+    EXPECT_EQ(master.Cells(ColPrize, 1), "18 US$");
+    EXPECT_EQ(RecordOf(master, 1)->amounts.prize, 18);
+    EXPECT_EQ(import.UpdatedRows(), std::vector<int>{1});
+    const std::unique_ptr<TStringGrid> replaced = import.TakeReplaced();
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced->Cells(ColPrize, 0), "0 US$");
+    delete RecordOf(*replaced, 0);
+
+    // Saved, and known to the next import: the early file again changes nothing back.
+    TStringGrid loaded(kColumnCount, 2);
+    WriteTitles(loaded);
+    DataFiles reread(folder);
+    ASSERT_EQ(reread.LoadData(loaded), "");
+    EXPECT_EQ(loaded.Cells(ColPrize, 1), "18 US$");
+    ReleaseEntries(loaded);
+    EXPECT_EQ(ImportAll({"early"}), 0);
+    EXPECT_EQ(master.Cells(ColPrize, 1), "18 US$");
+
+    master.SetCell(ColType, 1, "Night Owl (my note)"); // the player's own change
+    Write("later/GG.txt", fixtures::GGPoker("90000101", 2, "$30"));
+    EXPECT_EQ(ImportAll({"later"}), 0);
+    EXPECT_EQ(master.Cells(ColPlaced, 1), "3");
+}
+
+// A folder imported before the list existed: its remarks start the list, so that an entry deleted
+// after that stays deleted.
+TEST_F(SummaryImportTest, AFolderWithoutAListStartsItFromItsRemarks) {
+    Write("GG1.txt", fixtures::GGPoker("90000101", 3, "$18"));
+    SummaryImport earlier(master, {});
+    earlier.Read({Path("GG1.txt")});
+    DataFiles files(dir.path().toStdString());
+    ASSERT_EQ(earlier.Commit(master, files, false, false), 1);
+    const std::string list = ImportedTournaments::PathIn(dir.path().toStdString());
+    ASSERT_FALSE(QFile::exists(QString::fromStdString(list)));
+
+    EXPECT_EQ(ImportAll({"GG1.txt"}), 0); // nothing to add, but the list is written
+    std::string content;
+    ASSERT_TRUE(ReadWholeFile(list, content));
+    EXPECT_EQ(content.substr(content.find('\n') + 18), "GGPoker #90000101\n");
+    DeleteGridRow(master, 1);
+    EXPECT_EQ(ImportAll({"GG1.txt"}), 0);
+    EXPECT_NE(lastSummary.find("deleted here before"), std::string::npos) << lastSummary;
+}
+
+TEST(ImportedTournamentsTest, ReadsBackWhatItWroteAndPassesOverLinesThatDoNotRead) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    TStringGrid none(kColumnCount, 2);
+    ImportedTournaments list;
+    list.Load(folder, none);
+    EXPECT_FALSE(list.Changed());
+    list.Set("GGPoker #1", 0x0123456789abcdefull);
+    list.Set("Americas Cardroom #22", 7);
+    list.Set("broken\n#3", 9); // never written: it would break its line
+    list.Save(folder);
+    std::string content;
+    ASSERT_TRUE(ReadWholeFile(ImportedTournaments::PathIn(folder), content));
+    content += "not a line of the list\nzz23456789abcdef GGPoker #4\n";
+    ReplaceFile(ImportedTournaments::PathIn(folder), content);
+    ImportedTournaments again;
+    again.Load(folder, none);
+    EXPECT_EQ(again.Size(), 2u);
+    ASSERT_TRUE(again.Find("GGPoker #1"));
+    EXPECT_EQ(*again.Find("GGPoker #1"), 0x0123456789abcdefull);
+    ASSERT_TRUE(again.Find("Americas Cardroom #22"));
+    EXPECT_EQ(*again.Find("Americas Cardroom #22"), 7u);
+    EXPECT_FALSE(again.Changed());
 }
 
 #ifdef KELVORN_SUMMARY_FIXTURES
