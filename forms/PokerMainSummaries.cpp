@@ -63,7 +63,9 @@ void TFormRevivEvazirirMain::Watchsummaryfolders1Click() {
 
 void TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::string>& paths) {
     if (ReadOnly) return;
-    SummaryImport import(Saver->StringGrid1, {CurrentSummarySettings().players, {}}, Saver->Data.Folder());
+    SummaryImportOptions options{CurrentSummarySettings().players, {}};
+    options.inFolder = true; // a client's folder holds hand histories beside its summaries
+    SummaryImport import(Saver->StringGrid1, std::move(options), Saver->Data.Folder());
     for (const std::string& path : paths) {
         try {
             import.Read({path});

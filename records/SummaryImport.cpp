@@ -88,7 +88,7 @@ void SummaryImport::ReadFiles(const std::vector<SummaryFile>& files) {
     for (const SummaryFile& file : files) {
         const std::string_view name = FileName(file.source);
         SummaryRead read = ReadSummaries(file.bytes, options_.players, name);
-        if (read.notSummary && !file.named) {
+        if (read.notSummary && (!file.named || options_.inFolder)) {
             // A client's folder holds its hand histories beside the summaries.
             ++passedOver_;
             handHistories_ += read.handHistory;

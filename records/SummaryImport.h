@@ -20,6 +20,9 @@ struct SummaryImportOptions {
     SummaryPlayers players; // the player's names per site, for files that name them only in a ranking
     AnsiString type;        // one type for every entry; empty keeps each tournament's own
     bool again = false;     // adds the tournaments deleted here before
+    // Files named one by one count as found in a folder: what is no summary is passed over, as a
+    // watched folder's files are.
+    bool inFolder = false;
 };
 
 class SummaryImport {
