@@ -1,4 +1,5 @@
 #include "records/Summaries.h"
+#include "records/summaries/Mail.h"
 #include "records/summaries/Site.h"
 #include <algorithm>
 
@@ -34,6 +35,8 @@ std::string SummaryKey(const TournamentSummary& summary) {
 
 namespace {
 
+constexpr size_t kRefusalsNamed = 1000;
+
 const SiteReader* HeadOf(std::string_view line) {
     const std::string_view head = TrimView(line);
     for (const SiteReader* reader : Sites())
@@ -42,12 +45,36 @@ const SiteReader* HeadOf(std::string_view line) {
 }
 
 // The tournament's number as its heading writes it, for naming a refused one.
-std::string HeadNumber(std::string_view head) {
-    size_t at = head.find('#');
-    if (at == std::string_view::npos) at = head.rfind('(');
+std::string HeadNumber(const SiteReader& reader, std::string_view head) {
+    if (reader.Number) return reader.Number(head);
+    const size_t at = head.find('#');
     if (at == std::string_view::npos) return {};
     std::string_view rest = head.substr(at + 1);
     return TakeNumber(rest);
+}
+
+// "Tournament History for your last 3 tournaments requested by NAME (address)": NAME.
+std::string HistoryPlayer(std::string_view line) {
+    if (!Take(line, "Tournament History for your last ")) return {};
+    const size_t by = line.find(" requested by ");
+    if (by == std::string_view::npos) return {};
+    line.remove_prefix(by + 14);
+    const size_t paren = line.rfind(" (");
+    return std::string(TrimView(line.substr(0, paren)));
+}
+
+// The first lines of the sites' hand histories, which a client keeps beside its summaries.
+bool IsHandHistory(std::string_view text) {
+    for (std::string_view line : Lines(text)) {
+        line = TrimView(line);
+        if (line.empty()) continue;
+        for (std::string_view start :
+             {"PokerStars Hand #", "PokerStars Zoom Hand #", "PokerStars Home Game Hand #", "Poker Hand #",
+              "Game Hand #", "Winamax Poker - "})
+            if (StartsWith(line, start)) return line.find("Hand") != std::string_view::npos;
+        return false;
+    }
+    return false;
 }
 
 Result ReadOne(const SiteReader& reader, std::string_view text, const SummaryPlayers& players) {
@@ -76,38 +103,70 @@ SummaryRead ReadSummaries(std::string_view bytes, const SummaryPlayers& players,
     SummaryRead read;
     const char* refusal = nullptr;
     std::string converted;
-    auto text = DecodeText(bytes, converted, refusal);
+    std::optional<std::string_view> text;
+    if (auto mail = MailText(bytes, refusal)) {
+        converted = std::move(*mail);
+        text = converted;
+    } else if (!refusal) {
+        text = DecodeText(bytes, converted, refusal);
+    }
     if (!text) {
-        read.refused.push_back(SummaryRefusal{refusal});
+        if (refusal == kNotSummary)
+            read.notSummary = true;
+        else
+            read.refused.push_back(SummaryRefusal{refusal});
         return read;
     }
-    // Each tournament runs from its heading to the next one.
+    // Each tournament runs from its heading to the next one. A history's heading names the player
+    // for every summary below it, as an e-mail's greeting before the first does.
     struct Part {
         const SiteReader* reader;
         size_t start;
     };
     std::vector<Part> parts;
+    SummaryPlayers named = players;
     const Lines lines(*text);
-    for (auto it = lines.begin(); it != lines.end(); ++it)
-        if (const SiteReader* reader = HeadOf(*it)) parts.push_back({reader, it.Offset()});
+    for (auto it = lines.begin(); it != lines.end(); ++it) {
+        const std::string_view line = TrimView(*it);
+        if (line.empty()) continue;
+        if (const SiteReader* reader = HeadOf(line)) {
+            parts.push_back({reader, it.Offset()});
+            continue;
+        }
+        if (std::string name = HistoryPlayer(line); !name.empty())
+            named.pokerstars.push_back(std::move(name));
+        if (std::string_view dear = line; parts.empty() && Take(dear, "Dear ")) {
+            dear = NoStop(dear);
+            if (!dear.empty() && dear.back() == ',') dear.remove_suffix(1);
+            if (!dear.empty()) named.pokerstars.emplace_back(dear);
+        }
+    }
     if (parts.empty()) {
         read.notSummary = true;
+        read.handHistory = IsHandHistory(*text);
         return read;
     }
+    size_t refused = 0;
     for (size_t k = 0; k < parts.size(); ++k) {
         const size_t end = k + 1 < parts.size() ? parts[k + 1].start : text->size();
         const std::string_view part = text->substr(parts[k].start, end - parts[k].start);
-        Result result = ReadOne(*parts[k].reader, part, players);
+        Result result = ReadOne(*parts[k].reader, part, named);
         if (auto* summary = std::get_if<TournamentSummary>(&result)) {
             read.tournaments.push_back(std::move(*summary));
             continue;
         }
-        SummaryRefusal refused = std::get<SummaryRefusal>(std::move(result));
+        // A hostile file of headings alone is named in a few lines, not one per heading.
+        if (++refused > kRefusalsNamed) continue;
+        SummaryRefusal refusal = std::get<SummaryRefusal>(std::move(result));
         if (parts.size() > 1)
-            refused.reason = "tournament " + std::to_string(k + 1) + " (#" +
-                             HeadNumber(TrimView(*Lines(part).begin())) + "): " + refused.reason;
-        read.refused.push_back(std::move(refused));
+            refusal.reason = "tournament " + std::to_string(k + 1) + " (#" +
+                             HeadNumber(*parts[k].reader, TrimView(*Lines(part).begin())) +
+                             "): " + refusal.reason;
+        read.refused.push_back(std::move(refusal));
     }
+    if (refused > kRefusalsNamed)
+        read.refused.push_back(
+            SummaryRefusal{std::to_string(refused - kRefusalsNamed) + " more tournaments that do not read"});
     return read;
 }
 

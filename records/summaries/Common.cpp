@@ -1,16 +1,18 @@
 #include "records/summaries/Common.h"
 #include "platform/core/Convert.h"
 #include <QString>
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace summaries {
+// The file's text is quoted in the program's code page, as every message is written.
 SummaryRefusal AmountRefusal(std::string_view text) {
-    return SummaryRefusal{"an amount that does not read: '" + std::string(text) + "'"};
+    return SummaryRefusal{"an amount that does not read: '" + ToAnsi(text) + "'"};
 }
 SummaryRefusal DateRefusal(std::string_view text) {
-    return SummaryRefusal{"a date that does not exist: '" + std::string(text) + "'"};
+    return SummaryRefusal{"a date that does not exist: '" + ToAnsi(text) + "'"};
 }
 
 // ---- bytes to lines ---------------------------------------------------------------------------
@@ -88,9 +90,11 @@ void Lines::Iterator::Find() {
         at_ = end_ = next_ = text_.size();
         return;
     }
-    end_ = text_.find_first_of("\r\n", at_);
-    if (end_ == std::string_view::npos) {
-        end_ = next_ = text_.size();
+    end_ = at_;
+    while (end_ < text_.size() && text_[end_] != '\n' && text_[end_] != '\r')
+        ++end_;
+    if (end_ == text_.size()) {
+        next_ = end_;
         return;
     }
     next_ = end_ + (text_[end_] == '\r' && end_ + 1 < text_.size() && text_[end_ + 1] == '\n' ? 2 : 1);
@@ -270,6 +274,9 @@ AnsiString ToAnsi(std::string_view utf8) {
                 if (auto b = AnsiByteOf(part); b && static_cast<unsigned char>(*b) >= 32) out += *b;
         }
     }
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 32)
+            c = ' '; // a line break inside a name would break the data file's line
     // Closed up where it stands: building a second text, and trimming a copy of that, took twice as
     // long, a tenth of the time of reading a summary (SummaryBench).
     size_t kept = 0;
@@ -311,16 +318,51 @@ std::string NameWithoutBuyIn(std::string_view name, int64_t total) {
     return out;
 }
 
-// "2025/05/15 11:03:33" at the front of `s`: a date that does not exist is refused.
-std::variant<std::monostate, Stamp, SummaryRefusal> ReadStamp(std::string_view s) {
-    std::string_view all = TrimView(s);
-    std::string_view t = all;
+namespace {
+
+// The zones the sites write after a stamp: a region where its summer time follows its own rules,
+// else the offset the abbreviation itself names.
+std::optional<QTimeZone> ZoneOf(std::string_view abbreviation) {
+    struct Named {
+        std::string_view abbreviation;
+        const char* region; // nullptr: the fixed offset below
+        int hours;
+    };
+    static constexpr Named zones[] = {
+        {"ET", "America/New_York", 0}, {"CT", "America/Chicago", 0},
+        {"MT", "America/Denver", 0},   {"PT", "America/Los_Angeles", 0},
+        {"EST", nullptr, -5},          {"EDT", nullptr, -4},
+        {"UTC", nullptr, 0},           {"GMT", nullptr, 0},
+        {"WET", nullptr, 0},           {"WEST", nullptr, 1},
+        {"BST", nullptr, 1},           {"CET", nullptr, 1},
+        {"CEST", nullptr, 2},          {"EET", nullptr, 2},
+        {"EEST", nullptr, 3},          {"MSK", nullptr, 3},
+        {"BRT", nullptr, -3},          {"BRST", nullptr, -2},
+        {"ART", nullptr, -3},          {"JST", nullptr, 9},
+        {"KST", nullptr, 9},           {"HKT", nullptr, 8},
+        {"AWST", nullptr, 8},          {"AEST", nullptr, 10},
+        {"AEDT", nullptr, 11},         {"NZST", nullptr, 12},
+        {"NZDT", nullptr, 13},
+    };
+    for (const Named& z : zones) {
+        if (z.abbreviation != abbreviation) continue;
+        if (!z.region) return QTimeZone(z.hours * 3600);
+        QTimeZone zone(z.region);
+        if (zone.isValid()) return zone;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// "2025/05/15 11:03:33" or the older "2007/08/13 - 08:15:00" at the front of `t`, taken off it.
+std::variant<std::monostate, QDateTime, SummaryRefusal> TakeWritten(std::string_view& t) {
+    const std::string_view all = t;
     auto y = TakeCount(t);
     if (!y || !Take(t, "/")) return std::monostate{};
     auto mo = TakeCount(t);
     if (!mo || !Take(t, "/")) return std::monostate{};
     auto d = TakeCount(t);
-    if (!d || !Take(t, " ")) return std::monostate{};
+    if (!d || !(Take(t, " - ") || Take(t, " "))) return std::monostate{};
     auto h = TakeCount(t);
     if (!h || !Take(t, ":")) return std::monostate{};
     auto mi = TakeCount(t);
@@ -329,17 +371,68 @@ std::variant<std::monostate, Stamp, SummaryRefusal> ReadStamp(std::string_view s
     if (!se) return std::monostate{};
     const QDate date(*y, *mo, *d);
     const QTime time(*h, *mi, *se);
-    const size_t used = all.size() - t.size();
-    if (!date.isValid() || !time.isValid()) return DateRefusal(all.substr(0, used));
-    return Stamp{TDateTime{date, time}};
+    if (!date.isValid() || !time.isValid()) return DateRefusal(all.substr(0, all.size() - t.size()));
+    return QDateTime(date, time, Qt::UTC);
+}
+
+// The zone named after a stamp: " ET", " (ET)", " CET [2020/05/05 18:00:00 ET]" (the bracketed
+// stamp is the site's own, in a zone the program knows).
+std::optional<QDateTime> Zoned(QDateTime written, std::string_view rest) {
+    rest = TrimView(rest);
+    std::string_view abbreviation = rest.substr(0, rest.find_first_of(" [)"));
+    if (Take(rest, "(")) abbreviation = rest.substr(0, rest.find(')'));
+    const size_t open = rest.find('[');
+    if (open != std::string_view::npos) {
+        std::string_view bracket = rest.substr(open + 1);
+        auto site = TakeWritten(bracket);
+        if (auto* at = std::get_if<QDateTime>(&site)) {
+            const size_t close = bracket.find(']');
+            if (close != std::string_view::npos)
+                if (auto zone = ZoneOf(TrimView(bracket.substr(0, close))))
+                    return QDateTime(at->date(), at->time(), *zone);
+        }
+    }
+    if (auto zone = ZoneOf(abbreviation)) return QDateTime(written.date(), written.time(), *zone);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::variant<std::monostate, Stamp, SummaryRefusal> ReadStamp(std::string_view s) {
+    std::string_view t = TrimView(s);
+    Take(t, "- ");
+    auto written = TakeWritten(t);
+    if (auto* refusal = std::get_if<SummaryRefusal>(&written)) return *refusal;
+    auto* at = std::get_if<QDateTime>(&written);
+    if (!at) return std::monostate{};
+    Stamp stamp;
+    stamp.at = TDateTime{at->date(), at->time()};
+    stamp.instant = *at;
+    if (auto zoned = Zoned(*at, t)) {
+        const QDateTime local = zoned->toTimeZone(QTimeZone::systemTimeZone());
+        stamp.at = TDateTime{local.date(), local.time()};
+        stamp.instant = zoned->toUTC();
+        stamp.zoned = true;
+    }
+    return stamp;
+}
+
+int64_t MinutesBetween(const Stamp& from, const Stamp& to) {
+    QDateTime a = from.instant, b = to.instant;
+    if (from.zoned != to.zoned) // one zone not known: the times as written
+        a = QDateTime(from.instant.date(), from.instant.time(), Qt::UTC),
+        b = QDateTime(to.instant.date(), to.instant.time(), Qt::UTC);
+    const qint64 secs = a.secsTo(b);
+    return secs > 0 ? (secs + 30) / 60 : 0;
 }
 
 // The tournament's start, which every summary gives: a line whose time stamp does not read is refused.
-std::optional<SummaryRefusal> ReadStart(std::string_view line, std::optional<TDateTime>& start) {
+std::optional<SummaryRefusal> ReadStart(std::string_view line, Reading& r) {
     auto st = ReadStamp(line);
     if (auto* refusal = std::get_if<SummaryRefusal>(&st)) return *refusal;
     if (auto* stamp = std::get_if<Stamp>(&st)) {
-        start = stamp->at;
+        r.start = stamp->at;
+        r.startStamp = *stamp;
         return std::nullopt;
     }
     return DateRefusal(line);
@@ -353,6 +446,11 @@ Result Finish(Reading& r) {
     // The number leads the remark and tells tournaments apart: digits, or no tournament at all.
     if (r.number.empty() || r.number.find_first_not_of("0123456789") != std::string::npos)
         return SummaryRefusal{kNotSummary};
+    // Bounds far above any real tournament, so that a hostile file cannot make a absurd entry.
+    if (r.number.size() > 20) return AmountRefusal(r.number);
+    for (int32_t count : {r.entries - 1, r.rebuys, r.addons})
+        if (count > 10000) return AmountRefusal(std::to_string(count));
+    if (r.minutes > 100000) return AmountRefusal(std::to_string(r.minutes) + " minutes");
     TournamentSummary s;
     s.site = r.site;
     s.number = r.number;
@@ -365,6 +463,11 @@ Result Finish(Reading& r) {
         s.outcome = TournamentSummary::Outcome::NotFinished;
         return s;
     }
+    if (*r.place == 0) return SummaryRefusal{"a place of 0"};
+    if (r.players.value_or(0) == 0) return SummaryRefusal{"0 players"};
+    if (*r.place > *r.players)
+        return SummaryRefusal{"place " + std::to_string(*r.place) + " in a field of " +
+                              std::to_string(*r.players)};
     s.outcome = TournamentSummary::Outcome::Finished;
     s.start = *r.start;
     const int64_t entryPart = r.prizePart + r.bountyPart;
@@ -382,7 +485,7 @@ Result Finish(Reading& r) {
     s.buyIn = AmountText(int64_t(buyIn));
     s.rake = AmountText(int64_t(rake));
     s.currency = *currency;
-    s.entrants = std::to_string(std::max(r.players.value_or(0), *r.place));
+    s.entrants = std::to_string(*r.players);
     // Where the file does not list the paid places: the player's place when a place prize or a ticket
     // came, else none; so a tournament is never counted in the money when it was not.
     int32_t paid = 0;
@@ -390,11 +493,15 @@ Result Finish(Reading& r) {
         paid = *r.placesPaid;
     else if (r.ticket > 0 || r.ticketWithoutValue)
         paid = *r.place;
-    else if (r.cash > 0) {
-        // A file that does not tell bounties from the place prize: only more than every bounty of
-        // the tournament together can hold is surely a place prize.
-        const int64_t allBounties = r.bountyPart * std::max<int64_t>(r.players.value_or(0), 1);
-        if (r.bountiesApart || r.bountyPart == 0 || r.cash > allBounties) paid = *r.place;
+    else if (r.bountiesApart || r.bountyPart == 0) {
+        if (r.cash > 0) paid = *r.place;
+    } else if (*r.place == 1 || r.cash > 0) {
+        // A file that gives one amount for the place prize and the bounties: the winner is in the
+        // money; so is an amount within the top tenth of the field (bounty tournaments pay more than
+        // a tenth), or more than every bounty of the tournament together could be.
+        const int64_t allBounties = r.bountyPart * std::max<int64_t>(*r.players, 1);
+        const bool topTenth = int64_t(*r.place) * 10 <= int64_t(*r.players) + 9;
+        if (*r.place == 1 || topTenth || r.cash > allBounties) paid = *r.place;
     }
     s.placesPaid = std::to_string(paid);
     s.place = std::to_string(*r.place);
@@ -406,6 +513,7 @@ Result Finish(Reading& r) {
     if (r.entries > 1) add(std::to_string(r.entries) + " entries");
     if (r.rebuys > 0) add(std::to_string(r.rebuys) + (r.rebuys == 1 ? " rebuy" : " rebuys"));
     if (r.addons > 0) add(std::to_string(r.addons) + (r.addons == 1 ? " add-on" : " add-ons"));
+    if (r.enteredWithTicket) add("entered with a ticket");
     if (r.bounties > 0) add("bounties " + FixedText(r.bounties));
     if (r.ticket > 0)
         add("ticket " + FixedText(r.ticket));
@@ -453,11 +561,6 @@ std::string_view NoStop(std::string_view s) {
     s = TrimView(s);
     if (!s.empty() && s.back() == '.') s.remove_suffix(1);
     return s;
-}
-
-// A last line without its line end that is not one the reader knows: the file was cut off.
-bool LastLineCut(bool complete, bool lastLineKnown) {
-    return !complete && !lastLineKnown;
 }
 
 // The tournament's number at the start of a heading's rest, taken off it.

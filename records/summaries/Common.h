@@ -2,6 +2,7 @@
 // What the summary readers share: decoding, lines, amounts, currencies, stamps, and the entry a
 // reading becomes.
 #include "records/Summaries.h"
+#include <QDateTime>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -104,10 +105,16 @@ std::string NameWithoutBuyIn(std::string_view name, int64_t total);
 
 // ---- stamps
 struct Stamp {
-    TDateTime at;
+    TDateTime at;      // the player's local date and time where the zone is known, else as written
+    QDateTime instant; // in UTC where the zone is known, else as written
+    bool zoned = false;
 };
+// A stamp at the front of `s` ("2025/05/15 11:03:33", with a zone or not): a date that does not exist
+// is refused.
 std::variant<std::monostate, Stamp, SummaryRefusal> ReadStamp(std::string_view s);
-std::optional<SummaryRefusal> ReadStart(std::string_view line, std::optional<TDateTime>& start);
+int64_t MinutesBetween(const Stamp& from, const Stamp& to);
+struct Reading;
+std::optional<SummaryRefusal> ReadStart(std::string_view line, Reading& r);
 
 // ---- the entry
 // What a reader gathers before the entry is made.
@@ -124,6 +131,7 @@ struct Reading {
     int32_t rebuys = 0, addons = 0;
     std::optional<int32_t> players;
     std::optional<TDateTime> start;
+    std::optional<Stamp> startStamp;
     std::optional<int32_t> place;
     int64_t cash = 0, bounties = 0, ticket = 0;
     bool ticketWithoutValue = false;
@@ -131,6 +139,7 @@ struct Reading {
     std::optional<int32_t> placesPaid;
     int64_t minutes = 0;
     bool notFinished = false;
+    bool enteredWithTicket = false; // a buy-in paid with a ticket, without an amount
 };
 Result Finish(Reading& r);
 
@@ -138,8 +147,5 @@ Result Finish(Reading& r);
 enum class Part { Prize, Fee, Bounty };
 bool SetParts(Reading& r, const std::vector<Money>& parts, std::initializer_list<Part> two,
               std::initializer_list<Part> three);
-
-// A last line without its line end that is not one the reader knows: the file was cut off.
-bool LastLineCut(bool complete, bool lastLineKnown);
 
 } // namespace summaries

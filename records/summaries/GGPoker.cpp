@@ -51,11 +51,11 @@ Result ReadGGPoker(std::string_view head, Lines rest, bool complete) {
     else
         r.name = head.substr(0, comma), r.game = head.substr(comma + 2);
 
-    bool buyIn = false, result = false, lastKnown = false;
+    bool buyIn = false, result = false, broken = true;
     std::optional<int32_t> finishedPlace;
     for (std::string_view raw : rest) {
         std::string_view line = TrimView(raw);
-        lastKnown = true;
+        broken = false;
         if (line.empty()) continue;
         if (Take(line, "Buy-in:")) {
             std::vector<Money> parts;
@@ -72,11 +72,11 @@ Result ReadGGPoker(std::string_view head, Lines rest, bool complete) {
             r.players = PlayerCount(line.substr(0, line.size() - 8));
             if (!r.players) return AmountRefusal(line);
         } else if (Take(line, "Tournament started ")) {
-            if (auto refusal = ReadStart(line, r.start)) return *refusal;
+            if (auto refusal = ReadStart(line, r)) return *refusal;
         } else if (StartsWith(line, "Total Prize Pool:")) {
         } else if (Take(line, "You finished the tournament in ") || Take(line, "You finished in ")) {
             finishedPlace = TakeOrdinal(line);
-            lastKnown = finishedPlace.has_value() && StartsWith(line, " place");
+            broken = !finishedPlace || !StartsWith(line, " place");
         } else if (StartsWith(line, "You have advanced") ||
                    line.find("advanced to Day") != std::string_view::npos) {
             r.notFinished = true;
@@ -84,7 +84,7 @@ Result ReadGGPoker(std::string_view head, Lines rest, bool complete) {
         } else if (Take(line, "You made ")) {
             auto count = TakeCount(line);
             if (!count || !Take(line, " re-entries and received a total of ")) {
-                lastKnown = false;
+                broken = true;
                 continue;
             }
             r.entries = 1 + *count;
@@ -99,7 +99,7 @@ Result ReadGGPoker(std::string_view head, Lines rest, bool complete) {
             std::string_view t = line;
             auto place = TakeOrdinal(t);
             if (!place || !Take(t, " : Hero")) {
-                lastKnown = false;
+                broken = true;
                 continue;
             }
             r.place = place;
@@ -107,13 +107,12 @@ Result ReadGGPoker(std::string_view head, Lines rest, bool complete) {
                 bool any = false;
                 if (!ReadGGReceived(t, r, any)) return AmountRefusal(TrimView(t));
             }
-        } else
-            lastKnown = false;
+        }
     }
     if (finishedPlace) r.place = finishedPlace;
     if (!buyIn || !r.players || !r.start) return SummaryRefusal{kCutShort};
     if (!r.place && !r.notFinished) return SummaryRefusal{kCutShort};
-    if (LastLineCut(complete, lastKnown)) return SummaryRefusal{kCutShort};
+    if (!complete && broken) return SummaryRefusal{kCutShort};
     return Finish(r);
 }
 } // namespace

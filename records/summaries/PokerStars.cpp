@@ -45,10 +45,34 @@ bool SameName(std::string_view a, const std::string& b) {
                .compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
+// A buy-in as PokerStars writes it: "$10.00/$1.00 USD", "$10.00/1.00 USD", "21250/3750". The code
+// after the last part names the unit of all of them.
+std::optional<std::vector<Money>> StarsParts(std::string_view line) {
+    std::vector<std::string_view> pieces = Split(line, '/');
+    std::string code;
+    std::string_view& last = pieces.back();
+    const size_t space = last.rfind(' ');
+    if (space != std::string_view::npos && IsCode(last.substr(space + 1))) {
+        code = last.substr(space + 1);
+        last = TrimView(last.substr(0, space));
+    }
+    std::vector<Money> parts;
+    for (std::string_view p : pieces) {
+        auto m = ReadMoney(p);
+        if (!m) return std::nullopt;
+        if (!code.empty()) m->unit = code;
+        parts.push_back(*m);
+    }
+    return parts;
+}
+
 // Money in a PokerStars line: "USD 875.00", "$530.00", "3,180.00". Its unit may be empty.
 std::optional<Money> StarsMoney(std::string_view s) {
     return ReadMoney(NoStop(s));
 }
+
+const char* const kNoScreenName =
+    "PokerStars: give your screen name (this file names you only in its ranking)";
 
 Result ReadPokerStars(std::string_view head, Lines rest, bool complete, const SummaryPlayers& players) {
     Reading r;
@@ -58,37 +82,25 @@ Result ReadPokerStars(std::string_view head, Lines rest, bool complete, const Su
     Take(head, ",");
     r.game = TrimView(head);
 
-    std::vector<Ranked> ranking;
-    std::optional<TDateTime> finished;
+    // The ranking's lines, read again where needed: a list of what they say would cost several times
+    // the file's size for a ranking of short lines.
+    std::vector<std::string_view> ranking;
+    std::optional<Stamp> finished, eliminated;
     std::optional<int64_t> received;
     std::string_view dear;
     std::string hintUnit; // a currency seen elsewhere, for freerolls
     int64_t targetValue = 0;
-    bool buyInSeen = false, lastKnown = false, youLines = false, freeroll = false;
+    bool buyInSeen = false, broken = false, youLines = false, freeroll = false;
     for (std::string_view raw : rest) {
         std::string_view line = TrimView(raw);
-        lastKnown = true;
+        broken = false;
         if (line.empty()) continue;
         if (Take(line, "Buy-In:")) {
             line = TrimView(line);
-            std::vector<std::string_view> pieces = Split(line, '/');
-            // The code after the last part ("$10.00/$1.00 USD") names the unit of all of them.
-            std::string code;
-            std::string_view& last = pieces.back();
-            const size_t space = last.rfind(' ');
-            if (space != std::string_view::npos && IsCode(last.substr(space + 1))) {
-                code = last.substr(space + 1);
-                last = TrimView(last.substr(0, space));
-            }
-            std::vector<Money> parts;
-            for (std::string_view p : pieces) {
-                auto m = ReadMoney(p);
-                if (!m) return AmountRefusal(line);
-                if (!code.empty()) m->unit = code;
-                parts.push_back(*m);
-            }
+            auto parts = StarsParts(line);
             // PokerStars: prize pool / fee, or prize pool / bounty / fee.
-            if (!SetParts(r, parts, {Part::Prize, Part::Fee}, {Part::Prize, Part::Bounty, Part::Fee}))
+            if (!parts ||
+                !SetParts(r, *parts, {Part::Prize, Part::Fee}, {Part::Prize, Part::Bounty, Part::Fee}))
                 return AmountRefusal(line);
             buyInSeen = true;
         } else if (EndsWith(line, " players") && PlayerCount(line.substr(0, line.size() - 8))) {
@@ -96,24 +108,42 @@ Result ReadPokerStars(std::string_view head, Lines rest, bool complete, const Su
         } else if (Take(line, "Total Prize Pool:")) {
             if (auto m = StarsMoney(line)) hintUnit = m->unit;
         } else if (Take(line, "Target Tournament #")) {
+            // "Buy-In: $109.00 USD", or its value and fee "$10.00/1.00 USD": the ticket is worth both.
             const size_t b = line.find("Buy-In:");
             if (b != std::string_view::npos) {
-                auto m = StarsMoney(line.substr(b + 7));
-                if (!m) return AmountRefusal(line.substr(b + 7));
-                targetValue = m->units;
+                const std::string_view value = TrimView(line.substr(b + 7));
+                auto parts = StarsParts(value);
+                if (!parts) return AmountRefusal(value);
+                targetValue = 0;
+                for (const Money& m : *parts)
+                    targetValue += m.units;
             }
         } else if (Take(line, "Tournament started ")) {
-            if (auto refusal = ReadStart(line, r.start)) return *refusal;
+            if (auto refusal = ReadStart(line, r)) return *refusal;
         } else if (Take(line, "Tournament finished ")) {
             auto st = ReadStamp(line);
             if (auto* refusal = std::get_if<SummaryRefusal>(&st)) return *refusal;
-            if (auto* stamp = std::get_if<Stamp>(&st)) finished = stamp->at;
-        } else if (auto ranked = ReadRanked(line); ranked && IsDigit(line[0])) {
-            ranking.push_back(*ranked);
-        } else if (Take(line, "You finished the tournament in ") || Take(line, "You finished in ")) {
+            if (auto* stamp = std::get_if<Stamp>(&st)) finished = *stamp;
+        } else if (IsDigit(line[0]) && ReadRanked(line)) {
+            ranking.push_back(line);
+        } else if (IsDigit(line[0])) {
+            broken = true; // a ranking line without its end
+        } else if (Take(line, "You finished the tournament") || Take(line, "You finished")) {
+            // "in 9th place", "(eliminated at 2020/05/06 2:54:01 CUST [2020/05/05 18:54:01 ET])", or both.
+            const size_t at = line.find("(eliminated at ");
+            if (at != std::string_view::npos) {
+                auto st = ReadStamp(line.substr(at + 15));
+                if (auto* refusal = std::get_if<SummaryRefusal>(&st)) return *refusal;
+                if (auto* stamp = std::get_if<Stamp>(&st)) eliminated = *stamp;
+            }
+            line = TrimView(line);
+            if (!Take(line, "in ")) {
+                broken = at == std::string_view::npos;
+                continue;
+            }
             auto place = TakeOrdinal(line);
             if (!place || !Take(line, " place")) {
-                lastKnown = false;
+                broken = true;
                 continue;
             }
             r.place = place;
@@ -137,7 +167,7 @@ Result ReadPokerStars(std::string_view head, Lines rest, bool complete, const Su
             // "1 re-entries for a total of $530.00." / "5 rebuys and 1 addons for a total of USD 3,180.00."
             const size_t total = line.find(" for a total of ");
             if (total == std::string_view::npos) {
-                lastKnown = false;
+                broken = true;
                 continue;
             }
             std::string_view what = line.substr(0, total);
@@ -163,17 +193,18 @@ Result ReadPokerStars(std::string_view head, Lines rest, bool complete, const Su
                     break;
                 Take(w, " and ");
             }
-            r.rebuys = rebuys, r.addons = addons;
+            // Rebuys and add-ons may come on lines of their own: each adds to the others.
+            r.rebuys += rebuys, r.addons += addons;
             // The total holds the fees: they are split off in the buy-in's own proportion.
             const int64_t full = r.prizePart + r.bountyPart + r.feePart;
             const int64_t fee =
                 full > 0 ? int64_t(std::llround(double(m->units) * double(r.feePart) / double(full))) : 0;
-            r.extraRake = fee;
-            r.extraBuyIn = m->units - fee;
+            r.extraRake += fee;
+            r.extraBuyIn += m->units - fee;
         } else if (Take(line, "You collected ")) {
             const size_t total = line.find(" for a total of ");
             if (total == std::string_view::npos) {
-                lastKnown = false;
+                broken = true;
                 continue;
             }
             auto m = StarsMoney(line.substr(total + 16));
@@ -192,29 +223,32 @@ Result ReadPokerStars(std::string_view head, Lines rest, bool complete, const Su
             if (r.name.empty()) r.name = line;
         } else if (!buyInSeen && !r.players && r.name.empty()) {
             r.name = line; // a line of its own before the buy-in: the tournament's name
-        } else
-            lastKnown = false;
+        }
     }
     if ((!buyInSeen && !freeroll) || !r.players || !r.start) return SummaryRefusal{kCutShort};
-    if (!ranking.empty() && int64_t(ranking.size()) < *r.players) return SummaryRefusal{kCutShort};
-    if (LastLineCut(complete, lastKnown)) return SummaryRefusal{kCutShort};
+    if (!complete && broken) return SummaryRefusal{kCutShort};
     if (!buyInSeen) r.unit = hintUnit.empty() ? "$" : hintUnit; // a freeroll takes the prizes' currency
+    // Play chips and points are passed over whoever played them.
+    if (!CurrencyOf(r.unit)) return Finish(r);
 
     // The player: "You ..." lines, else the screen names given for the site (or the e-mail's "Dear").
-    const Ranked* mine = nullptr;
-    if (!youLines && !r.notFinished) {
+    std::optional<Ranked> mine;
+    if ((!youLines || !r.place) && !r.notFinished) {
         int32_t entries = 0;
-        for (const Ranked& k : ranking) {
+        for (std::string_view line : ranking) {
+            const Ranked k = *ReadRanked(line);
             bool me = !dear.empty() && SameName(k.name, std::string(dear));
             for (const std::string& name : players.pokerstars)
                 me = me || SameName(k.name, name);
             if (!me) continue;
             ++entries;
-            if (!mine) mine = &k; // the best place of the player's entries
+            if (!mine) mine = k; // the best place of the player's entries
         }
         if (!mine) {
             if (r.place)
                 youLines = true; // "Dear" mails say the place themselves
+            else if (players.pokerstars.empty() && dear.empty())
+                return SummaryRefusal{kNoScreenName};
             else
                 return SummaryRefusal{"the player's screen name is not in the file"};
         } else {
@@ -224,8 +258,8 @@ Result ReadPokerStars(std::string_view head, Lines rest, bool complete, const Su
     }
     if (r.notFinished) return Finish(r);
     if (r.place && !mine)
-        for (const Ranked& k : ranking)
-            if (k.place == *r.place) mine = &k;
+        for (std::string_view line : ranking)
+            if (const Ranked k = *ReadRanked(line); k.place == *r.place) mine = k;
     if (mine && mine->payout == "still playing") r.notFinished = true;
 
     // The place's prize: "You received", else the ranking's line.
@@ -235,25 +269,33 @@ Result ReadPokerStars(std::string_view head, Lines rest, bool complete, const Su
         std::string_view payout = mine->payout;
         const size_t paren = payout.find(" (");
         auto m = StarsMoney(payout.substr(0, paren));
+        std::string_view named = payout.substr(0, paren);
+        const size_t space = named.find(' ');
+        std::optional<Money> worth =
+            space == std::string_view::npos ? std::nullopt : StarsMoney(named.substr(0, space));
         if (m)
             r.cash = m->units;
         else if (targetValue > 0)
             r.ticket = targetValue;
+        else if (worth && !worth->unit.empty() &&
+                 EndsWith(named, "Ticket")) // "$1.00 Power Path Step 2 Ticket"
+            r.ticket = worth->units;
         else
             r.ticketWithoutValue = true;
     }
     if (!ranking.empty()) {
         int32_t paid = 0;
-        for (const Ranked& k : ranking)
-            if (!k.payout.empty() && k.payout != "still playing") paid = std::max(paid, k.place);
+        for (std::string_view line : ranking)
+            if (const Ranked k = *ReadRanked(line); !k.payout.empty() && k.payout != "still playing")
+                paid = std::max(paid, k.place);
         r.placesPaid = paid;
         r.players = std::max<int32_t>(*r.players, int32_t(ranking.size()));
     }
-    if (finished && r.start) {
-        const qint64 secs =
-            QDateTime(r.start->date, r.start->time).secsTo(QDateTime(finished->date, finished->time));
-        r.minutes = secs > 0 ? (secs + 30) / 60 : 0;
-    }
+    // The player's own time: to the elimination, or to the end for the winner.
+    if (eliminated && r.startStamp)
+        r.minutes = MinutesBetween(*r.startStamp, *eliminated);
+    else if (finished && r.startStamp && r.place == 1)
+        r.minutes = MinutesBetween(*r.startStamp, *finished);
     return Finish(r);
 }
 } // namespace

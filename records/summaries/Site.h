@@ -13,6 +13,9 @@ struct SiteReader {
     // Reads one tournament: its heading line and the lines below it; `complete` is false when the
     // last line has no line end.
     Result (*Read)(std::string_view head, Lines rest, bool complete, const SummaryPlayers& players);
+    // The tournament's number in its heading, to name a refused one; where not given, the digits
+    // after the heading's first "#".
+    std::string (*Number)(std::string_view head) = nullptr;
 };
 
 // Every site, in the order their headings are tried.

@@ -14,19 +14,33 @@ std::optional<std::vector<Money>> WinamaxParts(std::string_view s) {
     return parts;
 }
 
+// Where the number's "(" stands in "W SERIES Event 102(191089502)", maybe with " - Late registration"
+// after it: the last bracket that holds digits alone. Numbers of any length: their digits are the key.
+size_t NumberOpen(std::string_view head) {
+    size_t open = std::string_view::npos;
+    for (size_t p = head.find('('); p != std::string_view::npos; p = head.find('(', p + 1)) {
+        const size_t close = head.find(')', p);
+        if (close == std::string_view::npos) break;
+        const std::string_view inside = TrimView(head.substr(p + 1, close - p - 1));
+        if (!inside.empty() && inside.find_first_not_of("0123456789") == std::string_view::npos) open = p;
+    }
+    return open;
+}
+
+std::string WinamaxNumber(std::string_view head) {
+    const size_t open = NumberOpen(head);
+    if (open == std::string_view::npos) return {};
+    head = TrimView(head.substr(open + 1));
+    return TakeNumber(head);
+}
+
 Result ReadWinamax(std::string_view head, Lines rest, bool complete) {
     Reading r;
     r.site = SummarySite::Winamax;
     r.bountiesApart = true;
     Take(head, "Winamax Poker - Tournament summary :");
     head = TrimView(head);
-    // "W SERIES Event 102(191089502)" and maybe " - Late registration" after it.
-    size_t open = std::string_view::npos;
-    for (size_t p = head.find('('); p != std::string_view::npos; p = head.find('(', p + 1)) {
-        const size_t close = head.find(')', p);
-        if (close != std::string_view::npos && close > p + 1 && WholeCount(head.substr(p + 1, close - p - 1)))
-            open = p;
-    }
+    const size_t open = NumberOpen(head);
     if (open == std::string_view::npos) return SummaryRefusal{kNotSummary};
     r.name = TrimView(head.substr(0, open));
     const size_t close = head.find(')', open);
@@ -34,12 +48,18 @@ Result ReadWinamax(std::string_view head, Lines rest, bool complete) {
     r.game = "Poker";
 
     std::vector<Money> rebuyCost, addonCost;
-    bool buyIn = false, lastKnown = false, finished = false;
+    bool buyIn = false, broken = false, finished = false;
     for (std::string_view raw : rest) {
         std::string_view line = TrimView(raw);
-        lastKnown = true;
+        broken = false;
         if (line.empty()) continue;
         if (Take(line, "Buy-In :")) {
+            if (TrimView(line) == "Ticket uniquement") {
+                r.enteredWithTicket = true; // no amount; the prizes are in euros
+                r.unit = "€";
+                buyIn = true;
+                continue;
+            }
             auto parts = WinamaxParts(line);
             // Winamax: prize pool + fee, or prize pool + bounty + fee.
             if (!parts ||
@@ -66,7 +86,7 @@ Result ReadWinamax(std::string_view head, Lines rest, bool complete) {
             r.players = PlayerCount(line);
             if (!r.players) return AmountRefusal(TrimView(line));
         } else if (Take(line, "Tournament started ")) {
-            if (auto refusal = ReadStart(line, r.start)) return *refusal;
+            if (auto refusal = ReadStart(line, r)) return *refusal;
         } else if (Take(line, "You played ")) {
             // "1h 11min 5s", "3min 40s"
             int64_t secs = 0;
@@ -88,7 +108,7 @@ Result ReadWinamax(std::string_view head, Lines rest, bool complete) {
         } else if (Take(line, "You finished in ")) {
             auto place = TakeOrdinal(line);
             if (!place || !Take(line, " place")) {
-                lastKnown = false;
+                broken = true;
                 continue;
             }
             r.place = place;
@@ -117,11 +137,10 @@ Result ReadWinamax(std::string_view head, Lines rest, bool complete) {
                    StartsWith(line, "Mode :") || StartsWith(line, "Type :") || StartsWith(line, "Speed :") ||
                    StartsWith(line, "Flight ID :") || StartsWith(line, "Levels :") ||
                    StartsWith(line, "Total rebuys :") || StartsWith(line, "Total addons :")) {
-        } else
-            lastKnown = false;
+        }
     }
     if (!buyIn || !r.players || !r.start) return SummaryRefusal{kCutShort};
-    if (LastLineCut(complete, lastKnown)) return SummaryRefusal{kCutShort};
+    if (!complete && broken) return SummaryRefusal{kCutShort};
     if (!finished) r.notFinished = true;
     // Rebuys and add-ons at their own prices, parted as the buy-in is.
     auto extra = [&](const std::vector<Money>& cost, int32_t count) {
@@ -146,5 +165,6 @@ extern const SiteReader Winamax{
     [](std::string_view line) { return StartsWith(line, "Winamax Poker - Tournament summary :"); },
     [](std::string_view head, Lines rest, bool complete, const SummaryPlayers&) {
         return ReadWinamax(head, rest, complete);
-    }};
+    },
+    WinamaxNumber};
 } // namespace summaries

@@ -1,5 +1,6 @@
-// Any bytes given to the tournament summary readers: they refuse or read, never crash, and every
-// finished tournament they read is an entry that checks and builds, its remark led by site and number.
+// Any bytes given to the tournament summary readers, as a file of one or several tournaments, a
+// saved e-mail or a history: they refuse or read, never crash, and every finished tournament they
+// read is an entry that checks and builds, its remark led by its key.
 #include "FuzzCommon.h"
 #include "records/Summaries.h"
 #include <cstdlib>
@@ -15,23 +16,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     SummaryPlayers players;
     players.pokerstars = {"RiverQuill", "Hero"};
-    auto result = ReadSummary(bytes, players);
-    if (auto* refusal = std::get_if<SummaryRefusal>(&result)) {
-        if (refusal->reason.empty()) std::abort();
-        return 0;
-    }
-    const TournamentSummary& s = std::get<TournamentSummary>(result);
-    if (s.number.empty() || s.number.find_first_not_of("0123456789") != std::string::npos) std::abort();
-    if (s.outcome != TournamentSummary::Outcome::Finished) return 0;
-    const std::string lead = std::string(SiteName(s.site)) + " #" + s.number;
-    if (s.remark.compare(0, lead.size(), lead) != 0) std::abort();
-    if (s.remark.size() > lead.size() && s.remark.compare(lead.size(), 2, "; ") != 0) std::abort();
-    const EntryInput input = SummaryEntryInput(s);
-    if (CheckEntryInput(input)) std::abort();
-    try {
-        BuildEntry(input);
-    } catch (...) {
-        std::abort();
+    const SummaryRead read = ReadSummaries(bytes, players, "fuzz.eml");
+    if (read.notSummary && (!read.tournaments.empty() || !read.refused.empty())) std::abort();
+    if (read.handHistory && !read.notSummary) std::abort();
+    for (const SummaryRefusal& refusal : read.refused)
+        if (refusal.reason.empty()) std::abort();
+    for (const TournamentSummary& s : read.tournaments) {
+        if (s.number.empty() || s.number.size() > 20 ||
+            s.number.find_first_not_of("0123456789") != std::string::npos)
+            std::abort();
+        if (s.outcome != TournamentSummary::Outcome::Finished) continue;
+        const std::string lead = SummaryKey(s);
+        if (s.remark.compare(0, lead.size(), lead) != 0) std::abort();
+        if (s.remark.size() > lead.size() && s.remark.compare(lead.size(), 2, "; ") != 0) std::abort();
+        for (const AnsiString* text : {&s.type, &s.remark})
+            for (char c : *text)
+                if (static_cast<unsigned char>(c) < 32) std::abort(); // would break the data file's line
+        const EntryInput input = SummaryEntryInput(s);
+        if (CheckEntryInput(input)) std::abort();
+        try {
+            BuildEntry(input);
+        } catch (...) {
+            std::abort();
+        }
     }
     return 0;
 }
