@@ -20,7 +20,11 @@ constexpr int kTournaments = 10000;
 
 std::string Ordinal(int n) {
     const int tens = n % 100;
-    const char* suffix = tens >= 11 && tens <= 13 ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
+    const char* suffix = tens >= 11 && tens <= 13 ? "th"
+                         : n % 10 == 1            ? "st"
+                         : n % 10 == 2            ? "nd"
+                         : n % 10 == 3            ? "rd"
+                                                  : "th";
     return std::to_string(n) + suffix;
 }
 
@@ -38,31 +42,56 @@ std::string Summary(int i, std::string& name) {
     switch (i % 3) {
     case 0:
         name = "GG" + n + " - Tournament #" + n + " - Night Owl Turbo 5.5.txt";
-        return "Tournament #" + n + ", Night Owl Turbo $5.5, Hold'em No Limit\n"
-               "Buy-in: $5+$0.5\n" + std::to_string(players) + " Players\n"
-               "Total Prize Pool: $" + std::to_string(players * 5) + "\n"
-               "Tournament started " + Stamp(i) + " \n" +
-               Ordinal(place) + " : Hero, $" + std::to_string(won) + "\n"
-               "You finished the tournament in " + Ordinal(place) + " place.\n"
-               "You received a total of $" + std::to_string(won) + ".\n";
+        return "Tournament #" + n +
+               ", Night Owl Turbo $5.5, Hold'em No Limit\n"
+               "Buy-in: $5+$0.5\n" +
+               std::to_string(players) +
+               " Players\n"
+               "Total Prize Pool: $" +
+               std::to_string(players * 5) +
+               "\n"
+               "Tournament started " +
+               Stamp(i) + " \n" + Ordinal(place) + " : Hero, $" + std::to_string(won) +
+               "\n"
+               "You finished the tournament in " +
+               Ordinal(place) +
+               " place.\n"
+               "You received a total of $" +
+               std::to_string(won) + ".\n";
     case 1:
         name = "TS" + n + ".txt";
-        return "PokerStars Tournament #" + n + ", No Limit Hold'em\n"
-               "Buy-In: $10.00/$1.00 USD\n" + std::to_string(players) + " players\n"
-               "Total Prize Pool: $" + std::to_string(players * 10) + ".00 USD\n"
-               "Tournament started " + Stamp(i) + " ET\n"
-               "You finished in " + Ordinal(place) + " place.\n" +
+        return "PokerStars Tournament #" + n +
+               ", No Limit Hold'em\n"
+               "Buy-In: $10.00/$1.00 USD\n" +
+               std::to_string(players) +
+               " players\n"
+               "Total Prize Pool: $" +
+               std::to_string(players * 10) +
+               ".00 USD\n"
+               "Tournament started " +
+               Stamp(i) +
+               " ET\n"
+               "You finished in " +
+               Ordinal(place) + " place.\n" +
                (cash ? "You received $" + std::to_string(won) + ".00 (1.00%)\n" : std::string());
     default:
         name = "winamax_" + n + ".txt";
-        return "Winamax Poker - Tournament summary : Lunch Break Stack(" + n + ")\n"
+        return "Winamax Poker - Tournament summary : Lunch Break Stack(" + n +
+               ")\n"
                "Player : Paper Crane\n"
                "Buy-In : 4.50\xE2\x82\xAC + 0.50\xE2\x82\xAC\n"
-               "Registered players : " + std::to_string(players) + "\n"
-               "Prizepool : " + std::to_string(players * 4) + "\xE2\x82\xAC\n"
-               "Tournament started " + Stamp(i) + " UTC\n"
+               "Registered players : " +
+               std::to_string(players) +
+               "\n"
+               "Prizepool : " +
+               std::to_string(players * 4) +
+               "\xE2\x82\xAC\n"
+               "Tournament started " +
+               Stamp(i) +
+               " UTC\n"
                "You played 1h 2min 30s \n"
-               "You finished in " + Ordinal(place) + " place\n" +
+               "You finished in " +
+               Ordinal(place) + " place\n" +
                (cash ? "You won " + std::to_string(won) + "\xE2\x82\xAC\n" : std::string());
     }
 }
@@ -91,7 +120,8 @@ struct Data {
         import.Read({zip});
         if (import.ToAdd(false) != kTournaments || !import.Refused().empty())
             error = "the summaries did not all import: " + import.Summary(false).substr(0, 300);
-        import.AddTo(master, false);
+        DataFiles files(dir.path().toStdString());
+        import.Commit(master, files, false, true);
         ExportCsv(master, csv);
         ReleaseEntries(master);
     }

@@ -19,7 +19,9 @@ namespace {
 class SummaryFormsTest : public FormsTest {
   protected:
     TStringGrid& Master() { return Saver->StringGrid1; }
-    std::string Abs(const std::string& name) const { return QDir::current().absoluteFilePath(QString::fromStdString(name)).toStdString(); }
+    std::string Abs(const std::string& name) const {
+        return QDir::current().absoluteFilePath(QString::fromStdString(name)).toStdString();
+    }
 
     // The next showing of the sources dialog: these paths and PokerStars names, then Check.
     void NextSources(std::vector<std::string> paths, QString starsNames = {}, AnsiString typeForAll = {}) {
@@ -27,7 +29,8 @@ class SummaryFormsTest : public FormsTest {
             auto* d = qobject_cast<TFormImportSummaries*>(&dialog);
             EXPECT_NE(d, nullptr);
             if (!d) return ModalResult::Cancel;
-            for (const std::string& p : paths) d->AddSource(QString::fromStdString(Abs(p)));
+            for (const std::string& p : paths)
+                d->AddSource(QString::fromStdString(Abs(p)));
             if (!starsNames.isNull()) d->EditPokerStars->setText(starsNames);
             if (!typeForAll.empty()) {
                 d->CheckOneType->setChecked(true);
@@ -45,7 +48,8 @@ class SummaryFormsTest : public FormsTest {
             text = label->text().toStdString();
             refused.clear();
             if (auto* list = dialog.findChild<QListWidget*>(QStringLiteral("ListRefused")))
-                for (int i = 0; i < list->count(); ++i) refused << list->item(i)->text();
+                for (int i = 0; i < list->count(); ++i)
+                    refused << list->item(i)->text();
             return result;
         });
     }
@@ -53,7 +57,8 @@ class SummaryFormsTest : public FormsTest {
 
     std::string Line(int row) {
         std::string line;
-        for (int c = 0; c < kColumnCount; ++c) line += Master().Cells(c, row) + "|";
+        for (int c = 0; c < kColumnCount; ++c)
+            line += Master().Cells(c, row) + "|";
         return line;
     }
 
@@ -119,7 +124,8 @@ TEST_F(SummaryFormsTest, TheDialogKeepsTheNamesPerSiteAndACancelChangesNothing) 
         auto* d = qobject_cast<TFormImportSummaries*>(&dialog);
         EXPECT_NE(d, nullptr);
         if (d)
-            for (const std::string& p : d->Sources()) sourcesAgain << QFileInfo(QString::fromStdString(p)).fileName();
+            for (const std::string& p : d->Sources())
+                sourcesAgain << QFileInfo(QString::fromStdString(p)).fileName();
         return ModalResult::Cancel;
     });
     FormRevivEvazirirMain->Importtournamentsummaries1->trigger();
@@ -206,7 +212,8 @@ TEST_F(SummaryFormsTest, WhatArrivedWhileClosedIsImportedAtTheStartAndTheListIsK
     for (const char* name : {"watched/GG 1.txt", "watched/GG 2.txt"}) {
         QFile file(QString::fromLatin1(name));
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
     WriteFile("options.ini", "[SummaryFolders]\r\ncount=1\r\nfolder1=" + Abs("watched") + "\r\n");
     Start();
