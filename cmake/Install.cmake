@@ -31,7 +31,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "record poker tournaments and read back th
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Kelvorn records the poker tournaments you play and shows your results: buy-ins, gains, return on
 investment, the share in the money, the hourly result and the finishing places, for all entries or
-under filters. It reads and writes the files of the Windows program of the same name.
+under filters. Kelvorn's data files keep one format, byte for byte, so a history of many
+years opens as it was written.
 Licence: GPL-3.0-or-later.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY kelvorn)

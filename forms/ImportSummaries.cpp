@@ -262,6 +262,13 @@ TFormWatchFolders::TFormWatchFolders(const std::vector<std::string>& folders, QW
 }
 
 void TFormWatchFolders::AddFolder(const QString& path) {
+    // Its own files would be read as summaries, and every save would set the watch off again.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty() && canonical == QDir::current().canonicalPath()) {
+        const QString shown = QDir::toNativeSeparators(path);
+        throw Exception(FromUnicode(shown).value_or(shown.toStdString()) +
+                        ": the data folder itself cannot be watched");
+    }
     AddUnique(ListFolders, path);
 }
 

@@ -49,6 +49,7 @@ class TFormWatchFolders : public QDialog {
   public:
     explicit TFormWatchFolders(const std::vector<std::string>& folders, QWidget* parent);
     std::vector<std::string> Folders() const;
+    // Raises Exception for the data folder.
     void AddFolder(const QString& path);
 
     QListWidget* ListFolders;

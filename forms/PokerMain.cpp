@@ -129,7 +129,9 @@ TFormRevivEvazirirMain::TFormRevivEvazirirMain() {
 
     SummaryWatcher = new TSummaryWatcher(this);
     SummaryWatcher->OnReady = [this](const std::vector<std::string>& paths) {
-        Guarded([&] { ImportWatchedSummaries(paths); });
+        bool saved = false;
+        Guarded([&] { saved = ImportWatchedSummaries(paths); });
+        return saved;
     };
     // Once the start is over: what arrived in the watched folders while Kelvorn was closed.
     QTimer::singleShot(0, this, [this] {

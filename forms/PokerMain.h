@@ -174,7 +174,7 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // The watched summary folders, and the import of what arrives in them: no dialog, a line in the
     // status bar.
     TSummaryWatcher* SummaryWatcher;
-    void ImportWatchedSummaries(const std::vector<std::string>& paths);
+    bool ImportWatchedSummaries(const std::vector<std::string>& paths); // true once saved
     // The end of a summary import, by the dialog or a watched folder: one change, one save, the
     // status line.
     void CommitSummaries(SummaryImport& import, bool includeMatching);

@@ -61,8 +61,8 @@ void TFormRevivEvazirirMain::Watchsummaryfolders1Click() {
     SummaryWatcher->SetFolders(settings.folders);
 }
 
-void TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::string>& paths) {
-    if (ReadOnly) return;
+bool TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::string>& paths) {
+    if (ReadOnly) return false;
     SummaryImportOptions options{CurrentSummarySettings().players, {}};
     options.inFolder = true; // a client's folder holds hand histories beside its summaries
     SummaryImport import(Saver->StringGrid1, std::move(options), Saver->Data.Folder());
@@ -75,6 +75,7 @@ void TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::strin
     }
     // The matching rule guards behind the tournament numbers: a match is left out.
     CommitSummaries(import, false);
+    return true;
 }
 
 void TFormRevivEvazirirMain::ShowStatus(const QString& text) {

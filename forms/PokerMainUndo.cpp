@@ -26,6 +26,7 @@ void TFormRevivEvazirirMain::UpdateUndoItems() {
     Undo1->setText(ToUnicode(History.CanUndo() ? "&Undo " + History.UndoWhat() : AnsiString("&Undo")));
     Redo1->setEnabled(History.CanRedo());
     Redo1->setText(ToUnicode(History.CanRedo() ? "&Redo " + History.RedoWhat() : AnsiString("&Redo")));
+    if (const size_t dropped = History.TakeDropped()) ShowStatus(ToUnicode(History.DroppedText(dropped)));
 }
 
 void TFormRevivEvazirirMain::Undo1Click() {

@@ -59,8 +59,8 @@ DataFiles::DataFiles(std::string folder) : folder_(std::move(folder)) {}
 
 namespace {
 // The files whose interrupted replacements leave temporary files in the data folder.
-const std::vector<std::string> kOwnFiles = {"dados.kvr", "dados.kvb", "options.ini", "types1.txt",
-                                            "types2.txt"};
+const std::vector<std::string> kOwnFiles = {"dados.kvr",  "dados.kvb",  "options.ini",
+                                            "types1.txt", "types2.txt", "summaryfiles.txt"};
 
 // A file open for reading by its descriptor, closed when it goes.
 struct OpenFile {

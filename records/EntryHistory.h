@@ -1,8 +1,8 @@
 #pragma once
-// The changes made to the master table, kept so that each can be taken back and made again, as far
-// back as the program has run. A change is rows out and rows in: an add puts one in, a delete takes
-// some out, a modify does both at one row, an import puts many in at the end. The entries a change
-// took out are kept with their records, so that undoing it puts the very same entries back.
+// The changes made to the master table, kept so that each can be taken back and made again: the last
+// 100, within 200 MB; the oldest go first. A change is rows out and rows in: an add puts one in, a delete
+// takes some out, a modify does both at one row, an import puts many in at the end. The entries a change took
+// out are kept with their records, so that undoing it puts the very same entries back.
 #include "records/EntryTable.h"
 #include <memory>
 #include <vector>
@@ -21,7 +21,10 @@ AnsiString TournamentCount(size_t count);
 
 class EntryHistory {
   public:
-    EntryHistory();
+    static constexpr size_t kMaxSteps = 100;
+    static constexpr size_t kMaxBytes = size_t(200) << 20;
+
+    explicit EntryHistory(size_t maxSteps = kMaxSteps, size_t maxBytes = kMaxBytes);
     ~EntryHistory();
     EntryHistory(const EntryHistory&) = delete;
     EntryHistory& operator=(const EntryHistory&) = delete;
@@ -42,7 +45,16 @@ class EntryHistory {
     void Undo(TStringGrid& master);
     void Redo(TStringGrid& master);
 
+    // How many of the oldest changes were let go since the last call, to stay within the bounds; the
+    // newest change is always kept, however large. Then the line that tells the player so.
+    size_t TakeDropped();
+    AnsiString DroppedText(size_t dropped) const;
+    size_t Bytes() const { return bytes_; } // what the kept changes hold, roughly
+
   private:
     struct Step;
+    void Bound();
+    size_t maxSteps_, maxBytes_;
     std::vector<std::unique_ptr<Step>> done_, undone_;
+    size_t bytes_ = 0, dropped_ = 0;
 };

@@ -70,9 +70,18 @@ class PipeSignalBlocked {
 
 void WriteStraightInto(const std::string& target, bool socket,
                        const std::function<void(const ByteSink&)>& produce) {
-    int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    // Without O_NONBLOCK a FIFO that nobody reads holds the open, and the window with it, forever.
+    int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0 && errno == ENXIO && socket) fd = ConnectSocket(target);
+    if (fd < 0 && errno == ENXIO)
+        throw EFileError("Cannot write to \"" + target + "\": nobody reads " + target, ENXIO);
     if (fd < 0) Fail(target, "write to", errno);
+    // A reader is there: the writes wait for it as a shell's redirect would.
+    if (const int flags = fcntl(fd, F_GETFL); flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        const int err = errno;
+        close(fd);
+        Fail(target, "write to", err);
+    }
     const PipeSignalBlocked blocked;
     try {
         produce([&](std::string_view bytes) {

@@ -70,6 +70,10 @@ std::optional<std::string_view> DecodeText(std::string_view bytes, std::string& 
         bytes.remove_prefix(3);
         if (!IsUtf8(bytes)) return refusal = kEncoding, std::nullopt;
     }
+    // Stray control characters before the first line (a NUL or a SUB left by a copy) are passed over;
+    // a text in UTF-16 or UTF-32 still holds zero bytes after them.
+    while (!bytes.empty() && static_cast<unsigned char>(bytes[0]) < 0x20)
+        bytes.remove_prefix(1);
     // UTF-16 and UTF-32 (by their byte-order marks or their zero bytes) are not what the sites write.
     if (bytes.find('\0') != std::string_view::npos || bytes.substr(0, 2) == "\xFF\xFE" ||
         bytes.substr(0, 2) == "\xFE\xFF")

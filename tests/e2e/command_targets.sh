@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Where the commands read and write: an export reaches the file behind a link, a FIFO and a device as a
-# shell's redirect would, and refuses a folder (exit 2); report and export never create a data folder,
-# import only inside a folder that is there; standard input that cannot be read gives exit 2; a pair
-# with records beyond its lines is loaded as the window loads it.
+# shell's redirect would (a FIFO that nobody reads is refused at once), and refuses a folder (exit 2);
+# report and export never create a data folder, import only inside a folder that is there; standard
+# input that cannot be read gives exit 2; a pair with records beyond its lines is loaded as the window
+# loads it.
 KELVORN="$1"
 source "$(dirname "$0")/lib.bash"
 
@@ -35,9 +36,18 @@ passed=$((passed + 1))
 
 # A FIFO is written into, as a redirect would; it stays a FIFO.
 mkfifo pipe
+expect_code 2 export --data "$D" pipe
+grep -q "nobody reads pipe" err || fail "a FIFO that nobody reads: $(cat err)"
 cat pipe >from-pipe &
 reader=$!
-expect_code 0 export --data "$D" pipe
+for _ in $(seq 50); do # until cat has opened it
+    code=0
+    run export --data "$D" pipe >out 2>err </dev/null || code=$?
+    [ "$code" -eq 0 ] && break
+    grep -q "nobody reads" err || fail "export into a FIFO gave exit code $code: $(cat err)"
+    sleep 0.1
+done
+[ "$code" -eq 0 ] || fail "cat never read the FIFO"
 wait "$reader"
 [ -p pipe ] || fail "the FIFO was replaced"
 cmp -s from-pipe in.csv || fail "through the FIFO: $(cat from-pipe)"

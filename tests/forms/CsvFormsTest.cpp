@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <sys/stat.h>
 
 namespace {
 const std::string kHeading =
@@ -99,6 +100,18 @@ TEST_F(CsvFormsTest, ExportFailureNamesTheFile) {
     ASSERT_EQ(ErrorBoxes().size(), 1u);
     EXPECT_NE(ErrorBoxes()[0].find("missing/out.csv\": No such file or directory"), std::string::npos)
         << ErrorBoxes()[0];
+}
+
+// A FIFO with nobody at the other end: said at once, rather than the window waiting for a reader.
+TEST_F(CsvFormsTest, ExportIntoAFifoThatNobodyReadsSaysSo) {
+    Start();
+    ASSERT_EQ(mkfifo("pipe.csv", 0600), 0);
+    NextFile("pipe.csv");
+    FormRevivEvazirirMain->Exporttocsv1->trigger();
+    ASSERT_EQ(ErrorBoxes().size(), 1u);
+    const std::string path = QFileInfo(QStringLiteral("pipe.csv")).absoluteFilePath().toStdString();
+    EXPECT_NE(ErrorBoxes()[0].find("nobody reads " + path), std::string::npos) << ErrorBoxes()[0];
+    EXPECT_TRUE(QFileInfo(QStringLiteral("pipe.csv")).exists());
 }
 
 TEST_F(CsvFormsTest, ImportShowsTheSummaryAndAddsAsChosen) {

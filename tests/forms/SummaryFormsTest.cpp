@@ -12,8 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSemaphore>
 #include <QTest>
+#include <QTimer>
+#include <atomic>
 #include <cstring>
+#include <map>
 
 namespace {
 class SummaryFormsTest : public FormsTest {
@@ -66,7 +70,23 @@ class SummaryFormsTest : public FormsTest {
     std::string Status() { return FormRevivEvazirirMain->StatusText().toStdString(); }
     // The watcher's clock, `ms` after the real now.
     void ClockAhead(qint64 ms) {
-        Watcher().Now = [ms] { return QDateTime::currentMSecsSinceEpoch() + ms; };
+        Watcher().SetClock([ms] { return QDateTime::currentMSecsSinceEpoch() + ms; });
+    }
+    // Every file that the watcher hands on, counted, before the window imports it.
+    void CountHandedOn(std::map<std::string, int>& counts) {
+        Watcher().OnReady = [&counts, import = Watcher().OnReady](const std::vector<std::string>& paths) {
+            for (const std::string& p : paths)
+                ++counts[p];
+            return import(paths);
+        };
+    }
+    // A file written an hour ago: nothing is writing it.
+    void WriteOldFile(const std::string& name, const std::string& bytes) {
+        WriteFile(name, bytes);
+        QFile file(QString::fromStdString(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
 };
 
@@ -207,14 +227,8 @@ TEST_F(SummaryFormsTest, AWatchedFolderImportsAFileOnceItHasStayedTheSameForTwoS
 
 TEST_F(SummaryFormsTest, WhatArrivedWhileClosedIsImportedAtTheStartAndTheListIsKept) {
     QDir().mkpath(QStringLiteral("watched"));
-    WriteFile("watched/GG 1.txt", fixtures::GGPoker("90000101", 3, "$18"));
-    WriteFile("watched/GG 2.txt", fixtures::GGPoker("90000102", 9, "$0"));
-    for (const char* name : {"watched/GG 1.txt", "watched/GG 2.txt"}) {
-        QFile file(QString::fromLatin1(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(
-            file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-    }
+    WriteOldFile("watched/GG 1.txt", fixtures::GGPoker("90000101", 3, "$18"));
+    WriteOldFile("watched/GG 2.txt", fixtures::GGPoker("90000102", 9, "$0"));
     WriteFile("options.ini", "[SummaryFolders]\r\ncount=1\r\nfolder1=" + Abs("watched") + "\r\n");
     Start();
     EXPECT_EQ(Master().RowCount(), 2);
@@ -241,5 +255,78 @@ TEST_F(SummaryFormsTest, TheGridSaysWhereToBeginWhileThereIsNoEntry) {
     FormRevivEvazirirMain->CheckTourneyTypeFilter->SetChecked(true);
     EXPECT_EQ(FormRevivEvazirirMain->ViewTable.RowCount(), 2);
     EXPECT_FALSE(grid->ShowsEmptyText());
+}
+} // namespace
+
+namespace {
+// The folders are looked at on the watcher's thread: while it looks, the window's timers still fire.
+// Each file is read once, whatever the rescans, and once more only when it changed, also across starts.
+TEST_F(SummaryFormsTest, AWatchedFolderIsLookedAtOffTheWindowsThreadAndNoFileIsReadTwice) {
+    constexpr int kFiles = 2000;
+    QDir().mkpath(QStringLiteral("watched/sub"));
+    for (int i = 0; i < kFiles; ++i)
+        WriteOldFile((i % 2 ? "watched/GG " : "watched/sub/GG ") + std::to_string(i) + ".txt",
+                     fixtures::GGPoker(std::to_string(90000000 + i), 3, "$18"));
+    // An older list of folders named the data folder: its own files are never read.
+    WriteOldFile("GG data.txt", fixtures::GGPoker("80000001", 1, "$50"));
+    WriteFile("options.ini", "[SummaryFolders]\r\ncount=2\r\nfolder1=" + Abs("watched") +
+                                 "\r\nfolder2=" + QDir::currentPath().toStdString() + "\r\n");
+
+    // The first folder looked at waits for the window's timer to fire three times: were the look on
+    // the window's thread, it would wait in vain.
+    QSemaphore fired;
+    std::atomic<bool> firstFolder{true}, timerRan{false};
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { fired.release(); });
+    timer.start(10);
+    Start();
+    Watcher().OnFolder = [&](const QString&) {
+        if (firstFolder.exchange(false)) timerRan = fired.tryAcquire(3, 10000);
+    };
+    std::map<std::string, int> counts;
+    CountHandedOn(counts);
+    QTRY_COMPARE_WITH_TIMEOUT(Master().RowCount(), kFiles + 2, 30000);
+    EXPECT_TRUE(timerRan);
+    EXPECT_EQ(counts.size(), size_t(kFiles));
+
+    // Rescans, as the system's reports and the slow timer make them, hand on nothing again.
+    const int scans = Watcher().Scans();
+    for (int i = 0; i < 3; ++i)
+        Watcher().Scan();
+    QTest::qWait(50);
+    EXPECT_GE(Watcher().Scans(), scans + 3);
+    EXPECT_EQ(counts.size(), size_t(kFiles));
+    for (const auto& [path, n] : counts)
+        ASSERT_EQ(n, 1) << path;
+    EXPECT_EQ(Master().RowCount(), kFiles + 2);
+
+    // The next start reads only what changed while the window was closed.
+    QTRY_VERIFY(ReadFile("summaryfiles.txt").size() > size_t(kFiles) * 20);
+    DestroyForms();
+    WriteOldFile("watched/GG 1.txt", fixtures::GGPoker("90100001", 4, "$9"));
+    WriteOldFile("watched/sub/GG new.txt", fixtures::GGPoker("90100002", 5, "$0"));
+    Start();
+    std::map<std::string, int> again;
+    CountHandedOn(again);
+    QTRY_COMPARE_WITH_TIMEOUT(Master().RowCount(), kFiles + 4, 30000);
+    QTest::qWait(100);
+    EXPECT_EQ(again,
+              (std::map<std::string, int>{{Abs("watched/GG 1.txt"), 1}, {Abs("watched/sub/GG new.txt"), 1}}));
+}
+
+TEST_F(SummaryFormsTest, TheDataFolderCannotBeWatched) {
+    Start();
+    TFormWatchFolders dialog({}, FormRevivEvazirirMain);
+    try {
+        dialog.AddFolder(QDir::currentPath() + QStringLiteral("/."));
+        ADD_FAILURE() << "the data folder was added";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(),
+                  QDir::currentPath().toStdString() + "/.: the data folder itself cannot be watched");
+    }
+    EXPECT_TRUE(dialog.Folders().empty());
+    QDir().mkpath(QStringLiteral("elsewhere"));
+    dialog.AddFolder(QString::fromStdString(Abs("elsewhere")));
+    EXPECT_EQ(dialog.Folders(), std::vector<std::string>{Abs("elsewhere")});
 }
 } // namespace

@@ -78,31 +78,44 @@ TEST_F(NamedFileTest, AFolderIsRefusedAndStaysAsItWas) {
 TEST_F(NamedFileTest, AFifoIsWrittenStraightIntoAndStaysAFifo) {
     const std::string fifo = Path("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::string received;
-    std::thread reader([&] {
-        const int fd = open(fifo.c_str(), O_RDONLY);
-        char buf[256];
-        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
-            received.append(buf, size_t(n));
-        close(fd);
-    });
+    // A reader that is there before the export; the text fits in the pipe's buffer.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     Write(fifo, "through the pipe");
-    reader.join();
-    EXPECT_EQ(received, "through the pipe");
+    char buf[256];
+    const ssize_t n = read(reader, buf, sizeof buf);
+    close(reader);
+    EXPECT_EQ(std::string(buf, size_t(std::max<ssize_t>(n, 0))), "through the pipe");
     EXPECT_EQ(Type(fifo), mode_t(S_IFIFO));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
               QStringList{QStringLiteral("fifo")})
         << "no temporary file is left";
 }
 
+// Waiting for a reader that never comes would freeze the window: the export says so at once.
+TEST_F(NamedFileTest, AFifoThatNobodyReadsIsRefusedWithoutWaiting) {
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    bool produced = false;
+    try {
+        WriteNamedFile(fifo, [&](const ByteSink&) { produced = true; });
+        ADD_FAILURE() << "no reader, yet the write succeeded";
+    } catch (const EFileError& e) {
+        EXPECT_NE(e.Message().find("nobody reads " + fifo), std::string::npos) << e.Message();
+    }
+    EXPECT_FALSE(produced);
+    EXPECT_EQ(Type(fifo), mode_t(S_IFIFO));
+}
+
 // A reader that goes away makes the write fail with its reason, not end the program.
 TEST_F(NamedFileTest, AReaderThatGoesAwayFailsTheWriteWithoutEndingTheProgram) {
     const std::string fifo = Path("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::thread reader([&] { close(open(fifo.c_str(), O_RDONLY)); });
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     EXPECT_THROW(WriteNamedFile(fifo,
                                 [&](const ByteSink& sink) {
-                                    reader.join(); // gone before the first byte
+                                    close(reader); // gone before the first byte
                                     sink(std::string(1 << 16, 'x'));
                                 }),
                  EFileError);

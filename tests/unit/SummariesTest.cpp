@@ -415,7 +415,7 @@ TEST_F(SummariesTest, MailEncodingsReadAlike) {
 
 // Summaries pasted one after another, behind a stray control character and blanks.
 TEST_F(SummariesTest, PastedSummariesGiveOneEntryEach) {
-    const std::string pasted = "\x1A \r\n\t\n" + Fixture("ggpoker/cash.txt") + "\n" +
+    const std::string pasted = std::string("\0\x1A \r\n\t\n", 7) + Fixture("ggpoker/cash.txt") + "\n" +
                                Fixture("winamax/cash.txt") + Fixture("pokerstars/cash.txt");
     const SummaryRead read = ReadSummaries(pasted, Players());
     EXPECT_TRUE(read.refused.empty());
