@@ -263,7 +263,6 @@ CommandLine ParseCommandLine(const QStringList& args, const std::function<bool(c
 }
 
 int RunKelvorn(int argc, char** argv) {
-    ReadLocalZoneOnce();
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

@@ -8,6 +8,8 @@
 #include "records/Csv.h"
 #include "records/DataFiles.h"
 #include "records/SummaryImport.h"
+#include "tests/unit/ManyMembersZip.h"
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -220,6 +222,35 @@ void BM_ZipOverCsv(benchmark::State& state) {
     state.counters["csv_faults"] = double(faults[0]) / double(state.iterations());
     state.counters["zip_faults"] = double(faults[1]) / double(state.iterations());
 }
+
+// What gathering an archive of as many members as a download may hold costs a member: the heap in use
+// when its files are handed on (libzip's table of members, their names, the files), over the heap
+// before. Empty members, so that the cost is the members' own.
+void BM_ArchiveOfManyMembers(benchmark::State& state) {
+    const uint32_t members = uint32_t(state.range(0));
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("many.zip")).toStdString();
+    {
+        QFile file(QString::fromStdString(path));
+        const std::string zip = fixtures::ManyMembersZip(members);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(zip.data(), qint64(zip.size())) != qint64(zip.size()))
+            return state.SkipWithError("the archive could not be written");
+    }
+    size_t held = 0, files = 0;
+    for (auto _ : state) {
+        const size_t before = HeapInUse();
+        GatherSummaryFiles(
+            {path},
+            [&](const std::vector<SummaryFile>& f) {
+                held = HeapInUse() - before;
+                files = f.size();
+            },
+            [&](const std::string&, const AnsiString&) {});
+    }
+    if (files != members) return state.SkipWithError("members were left out");
+    state.counters["bytes/member"] = double(held) / double(members);
+}
 } // namespace
 
 // In turn, each twice, so that neither has the machine to itself.
@@ -228,8 +259,8 @@ BENCHMARK(BM_ImportSummaryZip)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ZipOverCsv)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ImportSummaryZip)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ArchiveOfManyMembers)->Arg(200000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
-    ReadLocalZoneOnce(); // as the program does at its start
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

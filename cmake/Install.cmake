@@ -42,5 +42,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Kelvorn authors <authors@kelvorn.exampl
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kelvorn.example.org/")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The zones of the summaries' stamps (ET with its summer time) come from the system's zone data.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS tzdata)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -1,18 +1,21 @@
 #include "records/SummaryFiles.h"
 #include "platform/core/Exception.h"
-#include "platform/core/InBatches.h"
 #include "platform/core/SafeFile.h"
-#include <QDir>
-#include <QFileInfo>
+#include <QList>
+#include <QString>
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <libdeflate.h>
+#include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <zip.h>
 
 namespace {
+namespace fs = std::filesystem;
+
+constexpr char kTooLarge[] = "larger than any tournament summary";
+constexpr char kTooMany[] = "more files than any download holds";
+
 bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
     if (name.size() < suffix.size()) return false;
     for (size_t i = 0; i < suffix.size(); ++i) {
@@ -23,7 +26,16 @@ bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
     return true;
 }
 
-bool IsArchiveName(std::string_view name) { return EndsWithNoCase(name, ".zip"); }
+bool IsArchiveName(std::string_view name) {
+    return EndsWithNoCase(name, ".zip");
+}
+
+// Summaries, e-mailed histories, Open Tournament Summaries and XML hand histories.
+bool IsTextName(std::string_view name) {
+    for (std::string_view ext : {".txt", ".eml", ".ots", ".xml"})
+        if (EndsWithNoCase(name, ext)) return true;
+    return false;
+}
 
 std::string Size(uint64_t bytes) {
     if (bytes >= (uint64_t(1) << 30) && bytes % (uint64_t(1) << 30) == 0)
@@ -33,9 +45,16 @@ std::string Size(uint64_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
+std::string Below(const std::string& source, std::string_view name) {
+    return source + ": " + std::string(name);
+}
+
+AnsiString Reason(const EFileError& e) {
+    return e.ErrorCode() != 0 ? SystemErrorText(e.ErrorCode()) : e.Message();
+}
+
 // The parts of a member's name between its slashes, either way round, in turn to `part`, until it
-// returns true; whether it did. (find_first_of("/\\") calls memchr for every character of the name,
-// which took more than half the time of checking an archive of 10,000 summaries.)
+// returns true; whether it did.
 template <class Part> bool AnyNamePart(std::string_view name, Part part) {
     size_t start = 0;
     for (size_t i = 0; i <= name.size(); ++i) {
@@ -60,13 +79,40 @@ bool HiddenMember(std::string_view name) {
         name, [](std::string_view part) { return !part.empty() && (part[0] == '.' || part == "__MACOSX"); });
 }
 
+uint64_t LittleEndian(std::string_view bytes, size_t at, size_t size) {
+    uint64_t value = 0;
+    for (size_t i = size; i-- > 0;)
+        value = value << 8 | uint8_t(bytes[at + i]);
+    return value;
+}
+
+// How many members the archive's end record says it holds, or nothing when it has none. Read before
+// libzip opens the archive, as libzip builds a table of about 300 bytes a member first: an archive of
+// millions of empty members would take gigabytes before its count could be seen.
+std::optional<uint64_t> ClaimedMembers(std::string_view zip) {
+    constexpr size_t kEnd = 22, kLocator = 20, kEnd64 = 56;
+    if (zip.size() < kEnd) return std::nullopt;
+    const size_t lowest = zip.size() > kEnd + 0xFFFF ? zip.size() - kEnd - 0xFFFF : 0; // its comment
+    for (size_t at = zip.size() - kEnd + 1; at-- > lowest;) {
+        if (zip.compare(at, 4, "PK\5\6") != 0) continue;
+        uint64_t count = LittleEndian(zip, at + 10, 2);
+        // Past 65,535 members the count stands in the 64-bit end record that the locator points to.
+        if (count == 0xFFFF && at >= kLocator && zip.compare(at - kLocator, 4, "PK\6\7") == 0) {
+            const uint64_t record = LittleEndian(zip, at - kLocator + 8, 8);
+            if (record + kEnd64 <= zip.size() && zip.compare(size_t(record), 4, "PK\6\6") == 0)
+                count = LittleEndian(zip, size_t(record) + 32, 8);
+        }
+        return count;
+    }
+    return std::nullopt;
+}
+
 struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
 struct ZipFileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
-
 using ZipArchive = std::unique_ptr<zip_t, ZipCloser>;
 
 // An archive read from memory, or the reason it cannot be read.
@@ -83,254 +129,212 @@ ZipArchive OpenArchive(std::string_view bytes, std::string& why) {
     return archive;
 }
 
+AnsiString Damaged(std::string_view name, std::string_view why) {
+    return "a damaged zip archive (" + SourceText(std::string(name)) + ": " + std::string(why) + ")";
+}
+
 class Gatherer {
   public:
     Gatherer(const SummaryFileSink& file, const SummaryRefusalSink& refused, const SummaryFileLimits& limits)
         : file_(file), refused_(refused), limits_(limits) {}
 
     void Path(const std::string& path) {
-        const QFileInfo info(QString::fromStdString(path));
-        if (!info.exists()) {
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        if (status.type() == fs::file_type::not_found)
             throw EFileError("Cannot open \"" + SourceText(path) + "\": " + SystemErrorText(ENOENT), ENOENT);
-        }
-        if (info.isDir())
-            Folder(path);
+        std::string source = path; // as named, but for a folder's closing slashes
+        while (source.size() > 1 && source.ends_with('/'))
+            source.pop_back();
+        if (error)
+            refused_(source, SystemErrorText(error.value()));
+        else if (status.type() == fs::file_type::directory)
+            Folder(path, source);
         else if (IsArchiveName(path))
-            Archive(path);
+            Archive(path, source);
         else
-            File(path, true);
+            File(path, source, true);
     }
 
   private:
-    void Folder(const std::string& path) {
-        const QDir dir(QString::fromStdString(path));
-        const QFileInfoList entries =
-            dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QFileInfo& entry : entries) {
-            const std::string name = entry.fileName().toStdString();
-            const std::string child = path + (path.ends_with('/') ? "" : "/") + name;
-            if (entry.isDir()) {
-                if (!entry.isSymLink()) Folder(child); // a link could lead back up: never followed
+    // The folder's files and subfolders, by the bytes of their names: names that are no UTF-8 are
+    // read like any other (QDir leaves them out without a word).
+    void Folder(const fs::path& folder, const std::string& source, const std::string& top = {},
+                const std::string& below = {}) {
+        std::vector<fs::directory_entry> entries;
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+            entries.push_back(*it);
+        if (error) refused_(source, SystemErrorText(error.value())); // and what was listed is read
+        std::sort(entries.begin(), entries.end(),
+                  [](const fs::directory_entry& a, const fs::directory_entry& b) {
+                      return a.path().native() < b.path().native(); // one folder: as their names compare
+                  });
+        const std::string& named = top.empty() ? source : top;
+        for (const fs::directory_entry& entry : entries) {
+            const std::string name = entry.path().filename().native();
+            if (name.starts_with('.')) continue; // hidden
+            const std::string path = below.empty() ? name : below + "/" + name;
+            const std::string child = named + ": " + path;
+            std::error_code ignored; // a type that cannot be had: the file's reading names the reason
+            if (entry.is_directory(ignored)) {
+                if (!entry.is_symlink(ignored))
+                    Folder(entry.path(), child, named, path); // a link could lead back up
             } else if (IsArchiveName(name)) {
-                Archive(child);
-            } else if (IsSummaryFileName(name)) {
-                File(child);
+                Archive(entry.path().native(), child);
+            } else if (IsTextName(name)) {
+                File(entry.path().native(), child, false);
             }
         }
     }
 
-    void File(const std::string& path, bool named = false) {
+    void File(const std::string& path, const std::string& source, bool named) {
         std::string bytes;
         try {
             FileReader reader;
-            if (!reader.Open(path)) {
-                refused_(path, SystemErrorText(ENOENT)); // gone since the folder was listed
-                return;
-            }
-            if (reader.Size() > limits_.fileBytes) {
-                refused_(path, "larger than " + Size(limits_.fileBytes));
-                return;
-            }
+            if (!reader.Open(path)) return refused_(source, SystemErrorText(ENOENT)); // gone since listed
+            if (reader.Size() > limits_.fileBytes) return refused_(source, kTooLarge);
             bytes.resize(reader.Size());
             bytes.resize(reader.Read(bytes.data(), bytes.size()));
         } catch (const EFileError& e) {
-            refused_(path, e.Message());
-            return;
+            return refused_(source, Reason(e));
         }
-        file_({{path, bytes, named}});
+        file_({{source, bytes, named}});
+    }
+
+    // What one download, an archive with the archives inside it, has used of the limits.
+    struct Download {
+        uint64_t size = 0;     // of the archive named or found in a folder
+        uint64_t expanded = 0; // what its members and theirs expand to
+        uint64_t members = 0;
+        std::vector<std::unique_ptr<char[]>> texts; // the unpacked members, one block an archive
+        std::vector<SummaryFile> files;
+        std::vector<std::pair<std::string, AnsiString>> refused; // members refused alone
+    };
+
+    void Archive(const std::string& path, const std::string& source) {
+        // Read into memory first and unpacked from there: libzip's reading of a file seeks and reads
+        // the file again for each member.
+        Download download;
+        {
+            std::unique_ptr<char[]> memory;
+            std::string_view bytes;
+            try {
+                FileReader reader;
+                if (!reader.Open(path)) return refused_(source, SystemErrorText(ENOENT));
+                if (reader.Size() > limits_.archiveBytes)
+                    return refused_(source, "larger than " + Size(limits_.archiveBytes));
+                memory.reset(new char[reader.Size()]);
+                bytes = std::string_view(memory.get(), reader.Read(memory.get(), reader.Size()));
+            } catch (const EFileError& e) {
+                return refused_(source, Reason(e));
+            }
+            download.size = bytes.size();
+            // Only a whole archive goes on: one damaged at its end adds nothing of its beginning.
+            const AnsiString problem = Unpack(bytes, source, 0, download);
+            if (!problem.empty()) return refused_(source, problem);
+        } // the archive's own bytes are no longer needed
+        for (const auto& [member, reason] : download.refused)
+            refused_(member, reason);
+        if (!download.files.empty()) file_(download.files);
     }
 
     // A member to unpack.
     struct Member {
         zip_uint64_t index; // in the archive
-        size_t at, size;    // where its bytes stand among all the members' bytes
-        bool deflated;      // packed by deflate, the method every zip tool uses by default
-        uint64_t packedSize;
-        uint32_t crc;
+        size_t at, size;    // where its bytes stand in the archive's block
+        bool archive;       // an archive inside this one
     };
 
-    void Archive(const std::string& path) {
-        // The archive is read into memory first and unpacked from there: libzip's reading of a file
-        // seeks and reads the file again for each member, which made an archive of 10,000 summaries
-        // cost several times the import itself (SummaryBench, BM_ImportSummaryZip).
-        std::unique_ptr<char[]> memory;
-        std::string_view bytes;
-        try {
-            FileReader reader;
-            if (!reader.Open(path)) return refused_(path, SystemErrorText(ENOENT));
-            if (reader.Size() > limits_.fileBytes)
-                return refused_(path, "larger than " + Size(limits_.fileBytes));
-            memory.reset(new char[size_t(reader.Size())]);
-            bytes = std::string_view(memory.get(), reader.Read(memory.get(), size_t(reader.Size())));
-        } catch (const EFileError& e) {
-            return refused_(path, e.Message());
-        }
+    // Unpacks the archive's summaries, and those of the archives inside it at `depth` 0, into
+    // `download`; or why the archive is refused whole. Every name and size is checked before anything
+    // is unpacked.
+    AnsiString Unpack(std::string_view bytes, const std::string& source, int depth, Download& download) {
+        const std::optional<uint64_t> claimed = ClaimedMembers(bytes);
+        if (claimed && download.members + *claimed > limits_.archiveMembers) return kTooMany;
         std::string why;
         const ZipArchive archive = OpenArchive(bytes, why);
-        if (!archive) return refused_(path, "a damaged zip archive (" + why + ")");
-        std::vector<Member> members;
-        std::vector<std::string> sources; // "archive.zip: inner.txt", one a member
-        std::unique_ptr<char[]> texts;    // every member's bytes, one after the other
-        AnsiString problem = Members(archive.get(), path, bytes.size(), members, sources);
-        if (problem.empty()) problem = Unpack(archive.get(), members, sources, path.size() + 2, texts);
-        // Only a whole archive goes on: one damaged at its end adds nothing of its beginning.
-        if (!problem.empty()) return refused_(path, problem);
-        std::vector<SummaryFile> files;
-        files.reserve(members.size());
-        for (size_t i = 0; i < members.size(); ++i)
-            files.push_back(
-                {std::move(sources[i]), std::string_view(texts.get() + members[i].at, members[i].size)});
-        file_(files);
-    }
-
-    // The members to unpack, every name and size checked before anything is unpacked; or why the
-    // archive is refused.
-    AnsiString Members(zip_t* archive, const std::string& path, uint64_t archiveSize,
-                       std::vector<Member>& members, std::vector<std::string>& sources) {
-        const zip_int64_t count = zip_get_num_entries(archive, 0);
+        if (!archive) return "a damaged zip archive (" + why + ")";
+        const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
         if (count < 0) return "a damaged zip archive";
-        uint64_t expanded = 0;
+        download.members += uint64_t(count);
+        if (download.members > limits_.archiveMembers) return kTooMany;
+        std::vector<Member> members;
+        std::vector<std::string> sources; // one a member, "archive.zip: inner.txt"
+        size_t total = 0;
         for (zip_int64_t i = 0; i < count; ++i) {
             zip_stat_t st;
             zip_stat_init(&st);
             // The name as zip_get_name gives it with ZIP_FL_ENC_GUESS (flags 0).
-            if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+            if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
                 !st.name || !(st.valid & ZIP_STAT_SIZE))
-                return "a damaged zip archive (" + std::string(zip_strerror(archive)) + ")";
-            const char* name = st.name;
+                return "a damaged zip archive (" + std::string(zip_strerror(archive.get())) + ")";
+            const std::string_view name(st.name);
             if (UnsafeMemberName(name))
-                return "the archive holds the name \"" + SourceText(name) +
+                return "the archive holds the name \"" + SourceText(st.name) +
                        "\", which points outside its folder";
-            expanded += st.size;
-            if (expanded > limits_.archiveBytes)
+            download.expanded += st.size;
+            if (download.expanded > limits_.archiveBytes)
                 return "the archive expands to more than " + Size(limits_.archiveBytes);
-            if (expanded > limits_.archiveRatio * std::max<uint64_t>(archiveSize, 1))
+            if (download.expanded > limits_.archiveRatio * std::max<uint64_t>(download.size, 1))
                 return "the archive expands to more than " + std::to_string(limits_.archiveRatio) +
                        " times its size";
-            const std::string_view n(name);
-            if (n.ends_with('/') || HiddenMember(n) || !IsSummaryFileName(n) || IsArchiveName(n)) continue;
+            if (name.ends_with('/') || name.ends_with('\\') || HiddenMember(name)) continue; // folders too
+            const bool inner = IsArchiveName(name);
+            if (!inner && !IsTextName(name)) continue;
             if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-                return "the archive is encrypted (\"" + SourceText(name) + "\")";
-            const bool deflated = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
-                                  (st.valid & ZIP_STAT_COMP_SIZE) && (st.valid & ZIP_STAT_CRC);
-            if (deflated && st.comp_size > archiveSize) // packed bytes cannot be more than the archive
-                return "a damaged zip archive (" + SourceText(name) + ": wrong size)";
-            members.push_back({zip_uint64_t(i), 0, size_t(st.size), deflated,
-                               deflated ? uint64_t(st.comp_size) : 0, deflated ? uint32_t(st.crc) : 0});
-            sources.push_back(path + ": " + name);
-        }
-        return {};
-    }
-
-    // Unpacks every member into `texts`, shared out among the processors, as the reading is afterwards
-    // (SummaryImport::ReadFiles). The first damaged member, in the archive's order, is the one named.
-    AnsiString Unpack(zip_t* archive, std::vector<Member>& members, const std::vector<std::string>& sources,
-                      size_t nameAt, std::unique_ptr<char[]>& texts) {
-        size_t total = 0;
-        for (Member& m : members) {
-            m.at = total;
-            total += m.size;
-        }
-        texts.reset(new char[total]); // one allocation rather than one a member
-        std::mutex mutex;
-        size_t failedAt = members.size();
-        AnsiString problem;
-        auto fail = [&](size_t i, AnsiString why) {
-            const std::lock_guard<std::mutex> lock(mutex);
-            if (i < failedAt) failedAt = i, problem = std::move(why);
-        };
-        auto name = [&](size_t i) { return std::string_view(sources[i]).substr(nameAt); };
-        std::mutex archiveLock; // libzip's archive is read by one thread at a time
-        InBatches(members.size(), 256, [&](size_t begin, size_t end) {
-            Unpacker unpacker;
-            // The members come from the archive 64 at a time, so that a thread seldom waits for
-            // another. Each thread opening an archive of its own cost 5 ms of 45 in BM_ImportSummaryZip
-            // (SummaryBench, 10,000 summaries); waiting for one archive member by member, 8 ms.
-            constexpr size_t kFetch = 64;
-            for (size_t first = begin; first < end; first += kFetch) {
-                const size_t last = std::min(end, first + kFetch);
-                size_t fetched = last;
-                std::optional<AnsiString> why;
-                {
-                    const std::lock_guard<std::mutex> lock(archiveLock);
-                    unpacker.Clear();
-                    for (size_t i = first; i < last && !why; ++i)
-                        if ((why = unpacker.Fetch(archive, members[i], name(i)))) fetched = i;
-                }
-                for (size_t i = first; i < fetched; ++i)
-                    if (auto damaged =
-                            unpacker.Unpack(i - first, members[i], name(i), texts.get() + members[i].at))
-                        return fail(i, *damaged);
-                if (why) return fail(fetched, *why);
+                return "the archive is encrypted (\"" + SourceText(st.name) + "\")";
+            if ((st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size > bytes.size()) // more than the archive holds
+                return Damaged(name, "wrong size");
+            if (inner && depth > 0) {
+                download.refused.emplace_back(Below(source, name),
+                                              "an archive inside an archive inside an archive is not read");
+                continue;
             }
-        });
-        return problem;
-    }
-
-    // Unpacks members, a batch at a time, on one thread.
-    class Unpacker {
-      public:
-        Unpacker() = default;
-        Unpacker(const Unpacker&) = delete;
-        Unpacker& operator=(const Unpacker&) = delete;
-        ~Unpacker() { libdeflate_free_decompressor(inflater_); }
-
-        // A new batch.
-        void Clear() { at_.assign(1, 0); }
-
-        // The member's bytes, as the archive stores them, after those fetched so far in the batch; or
-        // why they cannot be had.
-        std::optional<AnsiString> Fetch(zip_t* archive, const Member& m, std::string_view name) {
-            const bool packed = m.deflated && inflater_;
-            const size_t size = packed ? size_t(m.packedSize) : m.size;
-            std::unique_ptr<zip_file_t, ZipFileCloser> member(
-                zip_fopen_index(archive, m.index, packed ? ZIP_FL_COMPRESSED : 0));
-            if (!member) return Damaged(name, zip_strerror(archive));
-            // The room reaches a byte past the size, so that a member longer than the archive claims
-            // shows itself.
-            const size_t at = at_.back();
-            if (room_.size() < at + size + 1) room_.resize(std::max(at + size + 1, 2 * room_.size()));
-            size_t done = 0;
-            while (done < size + 1) {
-                const zip_int64_t n = zip_fread(member.get(), room_.data() + at + done, size + 1 - done);
+            if (!inner && st.size > limits_.fileBytes) {
+                download.refused.emplace_back(Below(source, name), kTooLarge);
+                continue;
+            }
+            members.push_back({zip_uint64_t(i), total, size_t(st.size), inner});
+            sources.push_back(Below(source, name));
+            total += size_t(st.size);
+        }
+        // One block for every member rather than one allocation each, and a byte past the end, so
+        // that a member longer than the archive claims shows itself.
+        std::unique_ptr<char[]> texts(new char[total + 1]);
+        const size_t nameAt = source.size() + 2;
+        for (size_t k = 0; k < members.size(); ++k) {
+            const Member& m = members[k];
+            const std::string_view name = std::string_view(sources[k]).substr(nameAt);
+            std::unique_ptr<zip_file_t, ZipFileCloser> member(zip_fopen_index(archive.get(), m.index, 0));
+            if (!member) return Damaged(name, zip_strerror(archive.get()));
+            size_t done = 0; // libzip checks the member's CRC once its end is read
+            while (done < m.size + 1) {
+                const zip_int64_t n = zip_fread(member.get(), texts.get() + m.at + done, m.size + 1 - done);
                 if (n < 0) return Damaged(name, zip_file_strerror(member.get()));
                 if (n == 0) break;
                 done += size_t(n);
             }
-            if (done != size) return Damaged(name, "wrong size");
-            at_.push_back(at + size);
-            return std::nullopt;
+            if (done != m.size) return Damaged(name, "wrong size");
         }
-
-        // The `k`th member fetched in the batch, unpacked into `to`; or why it cannot be.
-        std::optional<AnsiString> Unpack(size_t k, const Member& m, std::string_view name, char* to) {
-            const char* fetched = room_.data() + at_[k];
-            // A deflated member is unpacked whole by libdeflate, which needs no stream state: zlib's
-            // stream, set up anew for each small summary, made the unpacking of BM_ImportSummaryZip's
-            // 10,000 summaries take 21 ms on each of two processors rather than 14 (SummaryBench).
-            if (m.deflated && inflater_) {
-                size_t made = 0;
-                const libdeflate_result result =
-                    libdeflate_deflate_decompress(inflater_, fetched, at_[k + 1] - at_[k], to, m.size, &made);
-                if (result != LIBDEFLATE_SUCCESS || made != m.size)
-                    return Damaged(name, result == LIBDEFLATE_INSUFFICIENT_SPACE ? "longer than it says"
-                                                                                 : "data error");
-                if (libdeflate_crc32(0, to, m.size) != m.crc) return Damaged(name, "CRC error");
-            } else {
-                std::memcpy(to, fetched, m.size); // libzip unpacked and checked it
+        for (size_t k = 0; k < members.size(); ++k) {
+            const std::string_view bytes(texts.get() + members[k].at, members[k].size);
+            if (!members[k].archive) {
+                download.files.push_back({std::move(sources[k]), bytes, false});
+                continue;
             }
-            return std::nullopt;
+            // An archive inside this one is a download of its own: refused alone, the rest goes on.
+            const size_t files = download.files.size(), refused = download.refused.size();
+            const AnsiString problem = Unpack(bytes, sources[k], depth + 1, download);
+            if (problem.empty()) continue;
+            download.files.resize(files);
+            download.refused.resize(refused);
+            if (problem == kTooMany) return kTooMany;
+            download.refused.emplace_back(std::move(sources[k]), problem);
         }
-
-      private:
-        static AnsiString Damaged(std::string_view name, std::string_view why) {
-            return "a damaged zip archive (" + SourceText(std::string(name)) + ": " + std::string(why) + ")";
-        }
-
-        libdeflate_decompressor* inflater_ = libdeflate_alloc_decompressor(); // none: libzip unpacks
-        std::string room_;       // the batch's members as fetched, one after the other
-        std::vector<size_t> at_; // where each starts in room_, and where the last ends
-    };
+        download.texts.push_back(std::move(texts));
+        return {};
+    }
 
     const SummaryFileSink& file_;
     const SummaryRefusalSink& refused_;
@@ -338,14 +342,20 @@ class Gatherer {
 };
 } // namespace
 
-bool IsSummaryFileName(std::string_view name) { return EndsWithNoCase(name, ".txt") || IsArchiveName(name); }
+bool IsSummaryFileName(std::string_view name) {
+    return IsTextName(name) || IsArchiveName(name);
+}
 
 AnsiString SourceText(const std::string& source) {
-    return FromUnicode(QString::fromStdString(source)).value_or(source);
+    AnsiString shown; // bytes that are no UTF-8 come as U+FFFD, which the code page lacks too
+    for (const char32_t c : QString::fromUtf8(source.data(), qsizetype(source.size())).toUcs4())
+        shown += AnsiByteOf(c).value_or('?');
+    return shown;
 }
 
 void GatherSummaryFiles(const std::vector<std::string>& paths, const SummaryFileSink& file,
                         const SummaryRefusalSink& refused, const SummaryFileLimits& limits) {
     Gatherer gatherer(file, refused, limits);
-    for (const std::string& path : paths) gatherer.Path(path);
+    for (const std::string& path : paths)
+        gatherer.Path(path);
 }

@@ -12,8 +12,8 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libzip-dev libdeflate-dev libqt6opengl6-dev libgl-dev libglx-dev fonts-dejavu-core)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libzip-dev libqt6opengl6-dev libgl-dev libglx-dev fonts-dejavu-core)
 # What ./scripts/package needs besides the build: dpkg-shlibdeps and the file type check of CPack.
 PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev sqlite3 xvfb xauth xdotool xclip x11-utils openbox strace
-    desktop-file-utils appstream clang libclang-rt-14-dev "${PACKAGE_PACKAGES[@]}")
+    desktop-file-utils appstream clang libclang-rt-14-dev tzdata "${PACKAGE_PACKAGES[@]}")

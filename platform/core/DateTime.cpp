@@ -15,10 +15,6 @@ QDateTime Now() { return Clock() ? Clock()() : QDateTime::currentDateTime(); }
 QDate Today() { return Now().date(); }
 void SetClock(std::function<QDateTime()> clock) { Clock() = std::move(clock); }
 
-void ReadLocalZoneOnce() {
-    if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
-}
-
 int32_t DateTimeToFileDate(const TDateTime& value) {
     if (!value.date.isValid()) return 0;
     int year = 0, month = 0, day = 0;

@@ -19,13 +19,6 @@ QDateTime Now();
 QDate Today();
 void SetClock(std::function<QDateTime()> clock); // an empty function restores the system clock
 
-// Called first thing at the program's start, before any thread: names the system's own zone file in TZ
-// when TZ is not set. Without it the C library reads /etc/localtime again for every local time it
-// works out, and the zip library works one out for each member of an archive: a fifth of the time of
-// reading an archive of 10,000 summaries (SummaryBench, BM_ImportSummaryZip: 148 ms against 114 ms).
-// The zone is the same; Qt takes ":/etc/localtime" for the system's zone as it takes an unset TZ.
-void ReadLocalZoneOnce();
-
 // The 32-bit DOS date-time; 0 for a year outside 1980 to 2107.
 int32_t DateTimeToFileDate(const TDateTime& value);
 // The date-time that a packed value stands for, or nothing when it names no valid date.

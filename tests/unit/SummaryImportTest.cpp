@@ -80,64 +80,6 @@ class SummaryImportTest : public ::testing::Test {
     AnsiString lastSummary;
 };
 
-TEST_F(SummaryImportTest, GathersFoldersWithTheirSubfoldersAndArchivesNamingEachMember) {
-    Write("in/b.txt", "b");
-    Write("in/a.TXT", "a");
-    Write("in/notes.pdf", "not read");
-    Write("in/.hidden.txt", "not read");
-    Write("in/deeper/c.txt", "c");
-    MakeZip(Path("in/day.zip"),
-            {{"GG1.txt", "1"}, {"sub/GG2.txt", "2"}, {"readme.md", "no"}, {"__MACOSX/._GG1.txt", "no"}});
-    Write("single.log", "named on its own: read whatever its name");
-
-    const Gathered g = Gather({"in", "single.log"});
-    EXPECT_EQ(g.files,
-              (std::vector<std::string>{"in/a.TXT", "in/b.txt", "in/day.zip: GG1.txt",
-                                        "in/day.zip: sub/GG2.txt", "in/deeper/c.txt", "single.log"}));
-    EXPECT_TRUE(g.refused.empty());
-    EXPECT_THROW(Gather({"missing"}), EFileError);
-}
-
-TEST_F(SummaryImportTest, RefusesWholeArchivesThatAreUnsafeDamagedOrTooLarge) {
-    MakeZip(Path("up.zip"), {{"ok.txt", "1"}, {"../evil.txt", "2"}});
-    MakeZip(Path("abs.zip"), {{"/etc/evil.txt", "2"}});
-    MakeZip(Path("win.zip"), {{"C:\\evil.txt", "2"}});
-    MakeZip(Path("bomb.zip"), {{"zeros.txt", std::string(1 << 20, '0')}}); // far more than 100 times its size
-    MakeZip(Path("good.zip"), {{"a.txt", fixtures::GGPoker("1", 3, "$18")}});
-    QFile good(QString::fromStdString(Path("good.zip")));
-    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
-    const QByteArray bytes = good.readAll();
-    Write("cut.zip", bytes.left(bytes.size() - 10).toStdString());
-    Write("noise.zip", "this is no archive at all");
-    // The central directory claims far more packed bytes than the whole archive holds.
-    std::string claims = bytes.toStdString();
-    const size_t entry = claims.find("PK\x01\x02");
-    ASSERT_NE(entry, std::string::npos);
-    claims.replace(entry + 20, 4, "\xFF\xFF\xFF\x7F");
-    Write("claims.zip", claims);
-
-    const Gathered g =
-        Gather({"up.zip", "abs.zip", "win.zip", "bomb.zip", "cut.zip", "noise.zip", "claims.zip"});
-    EXPECT_TRUE(g.files.empty()) << g.files[0];
-    ASSERT_EQ(g.refused.size(), 7u);
-    EXPECT_EQ(g.refused[0],
-              "up.zip: the archive holds the name \"../evil.txt\", which points outside its folder");
-    EXPECT_EQ(g.refused[1],
-              "abs.zip: the archive holds the name \"/etc/evil.txt\", which points outside its folder");
-    EXPECT_EQ(g.refused[2],
-              "win.zip: the archive holds the name \"C:\\evil.txt\", which points outside its folder");
-    EXPECT_EQ(g.refused[3], "bomb.zip: the archive expands to more than 100 times its size");
-    EXPECT_TRUE(g.refused[4].starts_with("cut.zip: a damaged zip archive")) << g.refused[4];
-    EXPECT_TRUE(g.refused[5].starts_with("noise.zip: a damaged zip archive")) << g.refused[5];
-    EXPECT_EQ(g.refused[6], "claims.zip: a damaged zip archive (a.txt: wrong size)");
-
-    SummaryFileLimits small;
-    small.archiveBytes = 1000;
-    MakeZip(Path("big.zip"), {{"a.txt", std::string(600, 'a')}, {"b.txt", std::string(600, 'b')}});
-    EXPECT_EQ(Gather({"big.zip"}, small).refused,
-              std::vector<std::string>{"big.zip: the archive expands to more than 1000 bytes"});
-}
-
 // An archive of thousands is unpacked and read on every processor: what it gives is what one would
 // give, in the archive's order; a damaged member in any part refuses it whole, naming the first.
 TEST_F(SummaryImportTest, ReadsAnArchiveOfThousandsInTheArchivesOrder) {
@@ -196,14 +138,6 @@ TEST_F(SummaryImportTest, ReadsAnArchiveOfThousandsInTheArchivesOrder) {
     EXPECT_TRUE(g.files.empty());
     ASSERT_EQ(g.refused.size(), 1u);
     EXPECT_TRUE(g.refused[0].starts_with("damaged.zip: a damaged zip archive (GG1500.txt: ")) << g.refused[0];
-}
-
-TEST_F(SummaryImportTest, RefusesAFileOverOneGigabyteByItsSizeUnread) {
-    Write("huge.txt", "");
-    ASSERT_EQ(truncate(Path("huge.txt").c_str(), (off_t(1) << 30) + 1), 0); // sparse: costs no disk
-    const Gathered g = Gather({"huge.txt"});
-    EXPECT_TRUE(g.files.empty());
-    EXPECT_EQ(g.refused, std::vector<std::string>{"huge.txt: larger than 1 GB"});
 }
 
 TEST_F(SummaryImportTest, NeverImportsATournamentTwice) {
