@@ -325,6 +325,9 @@ int ImportSummaries(DataFiles& files, TStringGrid& master, const CommandLine& li
         options.players.ggpoker.push_back(utf8);
         options.players.pokerstars.push_back(utf8);
         options.players.winamax.push_back(utf8);
+        options.players.wpn.push_back(utf8);
+        options.players.unibet.push_back(utf8);
+        options.players.betfair.push_back(utf8);
     }
     if (line.typeGiven) options.type = *FromUnicode(line.type);
     options.again = line.again;

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -46,10 +47,11 @@ double LongestPause(int ms, const std::function<void(int)>& every) {
         last = at;
         if (at / 1000 > seconds && every) every(++seconds);
     });
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     clock.start();
     timer.start(10);
-    while (clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    loop.exec();
     return double(std::max<qint64>(longest - 10, 0));
 }
 
@@ -72,9 +74,10 @@ Idle Measure(const QString& data, const QString& folder) {
         else
             QFile::remove(name);
     });
+    LongestPause(5000, {}); // the looks that the last changes asked for
     const double before = ProcessorSeconds();
-    LongestPause(5000, {});
-    idle.processorShare = (ProcessorSeconds() - before) / 5.0;
+    LongestPause(10000, {});
+    idle.processorShare = (ProcessorSeconds() - before) / 10.0;
     DestroyForms();
     QDir::setCurrent(previous);
     return idle;

@@ -92,7 +92,8 @@ TFormImportSummaries::TFormImportSummaries(QWidget* parent) : QDialog(parent) {
     UseDialogFrame(*this, true);
     auto* layout = new QVBoxLayout(this);
     AddIntro(layout,
-             QStringLiteral("The tournament summaries of GGPoker, PokerStars and Winamax: files, "
+             QStringLiteral("The tournament summaries of GGPoker, PokerStars, Winamax, the Winning Poker "
+                            "Network, 888poker, Unibet and Betfair, and iPoker's hand histories: files, "
                             "folders (with their subfolders) and .zip archives."),
              this);
 
@@ -115,6 +116,12 @@ TFormImportSummaries::TFormImportSummaries(QWidget* parent) : QDialog(parent) {
     auto* form = new QFormLayout(names);
     EditPokerStars = NamesField("EditPokerStars", players.pokerstars, names);
     form->addRow(QStringLiteral("&PokerStars:"), EditPokerStars);
+    EditWpn = NamesField("EditWpn", players.wpn, names);
+    EditUnibet = NamesField("EditUnibet", players.unibet, names);
+    EditBetfair = NamesField("EditBetfair", players.betfair, names);
+    form->addRow(QStringLiteral("Winning Poker &Network:"), EditWpn);
+    form->addRow(QStringLiteral("&Unibet:"), EditUnibet);
+    form->addRow(QStringLiteral("&Betfair:"), EditBetfair);
     layout->addWidget(names);
 
     CheckOneType = new QCheckBox(QStringLiteral("One &type for every entry:"), this);
@@ -165,6 +172,9 @@ std::vector<std::string> TFormImportSummaries::Sources() const {
 SummaryPlayers TFormImportSummaries::Players() const {
     SummaryPlayers players = CurrentSummarySettings().players;
     players.pokerstars = Names(EditPokerStars);
+    players.wpn = Names(EditWpn);
+    players.unibet = Names(EditUnibet);
+    players.betfair = Names(EditBetfair);
     return players;
 }
 

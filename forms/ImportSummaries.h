@@ -33,7 +33,7 @@ class TFormImportSummaries : public QDialog {
 
     QListWidget* ListSources;
     QPushButton *ButtonAdd, *ButtonRemove;
-    QLineEdit* EditPokerStars;
+    QLineEdit *EditPokerStars, *EditWpn, *EditUnibet, *EditBetfair;
     QCheckBox* CheckOneType;
     TComboBox* ComboType;
     QPushButton* ButtonCheck;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QSet>
@@ -46,8 +47,11 @@ class TSummaryWatcher::Worker : public QObject {
         connect(tick_, &QTimer::timeout, this, [this] { Tick(); });
         connect(rescan_, &QTimer::timeout, this, [this] { Scan(); });
         connect(soon_, &QTimer::timeout, this, [this] { Scan(); });
+        // Not again sooner than four times the last look took: a folder that changes all the time
+        // costs the thread at most a fifth of a processor.
         connect(system_, &QFileSystemWatcher::directoryChanged, this, [this] {
-            if (!Manual()) soon_->start();
+            if (!Manual() && !soon_->isActive())
+                soon_->start(int(std::max<qint64>(kSoonMs, 4 * lastScanMs_)));
         });
     }
 
@@ -71,6 +75,8 @@ class TSummaryWatcher::Worker : public QObject {
 
     void Scan() {
         if (folders_.empty()) return;
+        QElapsedTimer took;
+        took.start();
         std::map<std::string, Seen> found;
         QSet<QString> folders;
         for (const QString& folder : folders_)
@@ -93,6 +99,7 @@ class TSummaryWatcher::Worker : public QObject {
         files_ = std::move(found); // files that went are forgotten
         Watch(folders);
         ++scans_;
+        lastScanMs_ = took.elapsed();
         CountWaiting();
         if (waiting_ > 0 && !Manual() && !tick_->isActive()) {
             tick_->start();
@@ -218,6 +225,7 @@ class TSummaryWatcher::Worker : public QObject {
     QSet<QString> watched_;
     QFileSystemWatcher* system_ = nullptr;
     QTimer *tick_ = nullptr, *rescan_ = nullptr, *soon_ = nullptr;
+    qint64 lastScanMs_ = 0;
 
     std::mutex mutex_; // guards what follows
     std::function<qint64()> now_;

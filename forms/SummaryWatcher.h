@@ -4,8 +4,10 @@
 // is never read half; one that was handed on is not handed on again until it changes, nor at a later
 // start once it was read (the list of files read, in the data folder). The folders are looked at when
 // the system reports a change in them, and every minute besides (some file systems report nothing).
-// The looking runs on a thread of its own: a folder of 100,000 files takes about a second to look at,
-// which the window must not wait for. Only the import of what is handed on runs on the window's thread.
+// The looking runs on a thread of its own: a folder of 100,000 files takes seconds to look at (3-5 s in
+// a debug build, WatchBench's BM_LookAtWatchedFolder), which the window must not wait for; with it the
+// idle window's longest pause stays 12-28 ms, as without one (BM_IdleWindowWithWatchedFolder). Only the
+// import of what is handed on runs on the window's thread.
 #include <QObject>
 #include <QString>
 #include <functional>

@@ -1,4 +1,5 @@
 #include "records/SummarySettings.h"
+#include <algorithm>
 
 namespace {
 const char* const kPlayers = "SummaryPlayers";
@@ -9,9 +10,10 @@ struct SiteKey {
     const char* key;
     std::vector<std::string> SummaryPlayers::*names;
 };
-constexpr SiteKey kSiteKeys[] = {{"ggpoker", &SummaryPlayers::ggpoker},
-                                 {"pokerstars", &SummaryPlayers::pokerstars},
-                                 {"winamax", &SummaryPlayers::winamax}};
+constexpr SiteKey kSiteKeys[] = {
+    {"ggpoker", &SummaryPlayers::ggpoker}, {"pokerstars", &SummaryPlayers::pokerstars},
+    {"winamax", &SummaryPlayers::winamax}, {"wpn", &SummaryPlayers::wpn},
+    {"unibet", &SummaryPlayers::unibet},   {"betfair", &SummaryPlayers::betfair}};
 } // namespace
 
 std::vector<std::string> SplitNames(std::string_view line) {
@@ -48,8 +50,8 @@ SummarySettings ReadSummarySettings(const TIniFile& ini) {
 }
 
 void WriteSummarySettings(TIniFile& ini, const SummarySettings& s) {
-    const bool anyNames =
-        !s.players.ggpoker.empty() || !s.players.pokerstars.empty() || !s.players.winamax.empty();
+    const bool anyNames = std::any_of(std::begin(kSiteKeys), std::end(kSiteKeys),
+                                      [&](const SiteKey& k) { return !(s.players.*k.names).empty(); });
     if (anyNames || !ini.ReadString(kPlayers, kSiteKeys[0].key, "\x01").starts_with('\x01'))
         for (const SiteKey& site : kSiteKeys)
             ini.WriteString(kPlayers, site.key, JoinNames(s.players.*site.names));
