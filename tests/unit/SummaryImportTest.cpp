@@ -357,7 +357,9 @@ TEST_F(SummaryImportTest, ASecondImportOfTheSameArchiveAddsNothing) {
 
     SummaryImport first(master, options);
     first.Read({Path("all.zip")});
-    EXPECT_TRUE(first.Refused().empty()) << first.Summary(false);
+    // The e-mailed history holds one tournament that does not read, on purpose; the others go on.
+    ASSERT_EQ(first.Refused().size(), 1u) << first.Summary(false);
+    EXPECT_NE(first.Refused()[0].reason.find("tournament 2 (#2900200002): "), std::string::npos);
     const int added = first.ToAdd(false), notFinished = first.NotFinished();
     EXPECT_GT(added, 10);
     EXPECT_GT(notFinished, 0);
@@ -365,7 +367,7 @@ TEST_F(SummaryImportTest, ASecondImportOfTheSameArchiveAddsNothing) {
     for (SummarySite site : {SummarySite::GGPoker, SummarySite::PokerStars, SummarySite::Winamax})
         EXPECT_GT(first.ToAdd(SiteName(site), false), 0) << SiteName(site);
     DataFiles files(dir.path().toStdString());
-    EXPECT_EQ(first.Commit(master, files, false, true), added);
+    EXPECT_EQ(first.Commit(master, files, false, false), added);
 
     SummaryImport second(master, options);
     second.Read({Path("all.zip")});
