@@ -1,4 +1,5 @@
 #include "forms/PokerMain.h"
+#include "analysis/Conversion.h"
 #include "analysis/Reports.h"
 #include "forms/About.h"
 #include "forms/AddTourney.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowFrame.h"
 #include "records/EntryTable.h"
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -314,6 +316,9 @@ void TFormRevivEvazirirMain::BuildMenus() {
     N1 = File1->addSeparator();
     OpenDataFolder1 = File1->addAction(QStringLiteral("&Open data folder..."));
     ShowDataFolder1 = File1->addAction(QStringLiteral("&Show data folder"));
+    N5 = File1->addSeparator();
+    Updateexchangerates1 = File1->addAction(QStringLiteral("&Update exchange rates"));
+    Importexchangerates1 = File1->addAction(QStringLiteral("Import exchange &rates..."));
     N2 = File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("&Exit"));
     Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
@@ -338,6 +343,13 @@ void TFormRevivEvazirirMain::BuildMenus() {
     View1 = MainMenu1->addMenu(QStringLiteral("&View"));
     Results1 = View1->addAction(QStringLiteral("&Results..."));
     Results1->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+    N6 = View1->addSeparator();
+    Currencies1 = View1->addAction(QStringLiteral("&Currencies..."));
+    Showamountsin1 = View1->addMenu(QStringLiteral("&Show amounts in"));
+    AmountsInGroup = new QActionGroup(this);
+    // The currencies that have rates are known only once the rates are read: when the menu opens.
+    connect(Showamountsin1, &QMenu::aboutToShow, this, [this] { Guarded([&] { FillShowamountsin1(true); }); });
+    FillShowamountsin1();
     Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
     About1 = Help1->addAction(QStringLiteral("&About..."));
     About1->setShortcut(QKeySequence(QStringLiteral("F1")));
@@ -369,6 +381,9 @@ void TFormRevivEvazirirMain::BuildMenus() {
     bind(OpenDataFolder1, &TFormRevivEvazirirMain::OpenDataFolder1Click);
     bind(ShowDataFolder1, &TFormRevivEvazirirMain::ShowDataFolder1Click);
     bind(Results1, &TFormRevivEvazirirMain::Results1Click);
+    bind(Updateexchangerates1, &TFormRevivEvazirirMain::Updateexchangerates1Click);
+    bind(Importexchangerates1, &TFormRevivEvazirirMain::Importexchangerates1Click);
+    bind(Currencies1, &TFormRevivEvazirirMain::Currencies1Click);
     bind(Modify1, &TFormRevivEvazirirMain::Modify1Click);
     bind(Delete1, &TFormRevivEvazirirMain::Delete1Click);
     bind(Modifytournament1, &TFormRevivEvazirirMain::Modifytournament1Click);
@@ -407,9 +422,6 @@ void TFormRevivEvazirirMain::ApplyFilters() {
         Columns->FitToContents(false);
     }
     UpdateStatistics();
-    const AnsiString mixed = MixedCurrenciesText(ViewTable);
-    LabelMixedCurrencies->SetCaption(mixed);
-    LabelMixedCurrencies->setVisible(!mixed.empty());
     emit ViewRebuilt();
 }
 
@@ -466,7 +478,22 @@ void TFormRevivEvazirirMain::GoToViewRow(int row) {
     raise();
 }
 
-void TFormRevivEvazirirMain::UpdateStatistics() { ShowStatistics(ComputeStatistics(ViewTable)); }
+void TFormRevivEvazirirMain::UpdateStatistics() {
+    const std::unique_ptr<Converter> converter = MakeConverter();
+    const AnsiString money = converter ? MoneyLabel(converter->Code()) : AnsiString("$");
+    Label13->SetCaption("Hourly " + money + ":");
+    shownIn_ = converter ? converter->Code() : AnsiString();
+    if (!converter) {
+        ShowStatistics(ComputeStatistics(ViewTable));
+        const AnsiString mixed = MixedCurrenciesText(ViewTable);
+        LabelMixedCurrencies->SetCaption(mixed);
+        LabelMixedCurrencies->setVisible(!mixed.empty());
+        return;
+    }
+    ShowStatistics(FormatStatistics(ConvertedTotals(ViewTable, *converter), money));
+    LabelMixedCurrencies->SetCaption(converter->Explanation());
+    LabelMixedCurrencies->setVisible(true);
+}
 
 void TFormRevivEvazirirMain::ShowStatistics(const Statistics& s) {
     const std::pair<TLabel*, const StatLabel*> labels[] = {
@@ -611,6 +638,7 @@ ReportInput TFormRevivEvazirirMain::ShownStatistics() const {
         input.labels[i] = values[i]->Caption();
         input.places[i] = PlaceLabel(i + 1)->Caption();
     }
+    input.amountsIn = shownIn_;
     return input;
 }
 

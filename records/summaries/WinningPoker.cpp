@@ -51,7 +51,8 @@ std::string TournamentNumber(const QJsonValue& v) {
         const double d = v.toDouble();
         return d >= 0 && d < 1e15 && d == std::floor(d) ? std::to_string(int64_t(d)) : std::string();
     }
-    std::string_view s = TrimView(Text(v));
+    const std::string text = Text(v);
+    std::string_view s = TrimView(text);
     if (const size_t hash = s.rfind('#'); hash != std::string_view::npos) s.remove_prefix(hash + 1);
     const std::string digits(s);
     return !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos ? digits
