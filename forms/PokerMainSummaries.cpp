@@ -9,25 +9,47 @@
 #include "records/SummaryImport.h"
 #include <QStatusBar>
 
+namespace {
+QStringList RefusedLines(const SummaryImport& import) {
+    QStringList lines;
+    for (const ImportRefusal& refusal : import.Refused())
+        lines << ToUnicode(SummaryImport::RefusalLine(refusal));
+    return lines;
+}
+} // namespace
+
 void TFormRevivEvazirirMain::Importtournamentsummaries1Click() {
     RefuseChangeWhenReadOnly();
     TFormImportSummaries sources(this);
-    if (ShowModal(sources) != ModalResult::OK || sources.Sources().empty()) return;
-    SummarySettings& settings = CurrentSummarySettings();
-    settings.players = sources.Players(); // kept for the next import and the watched folders
+    // Cancel on the summary comes back to the sources as they were chosen.
+    for (;;) {
+        if (ShowModal(sources) != ModalResult::OK || sources.Sources().empty()) return;
+        SummarySettings& settings = CurrentSummarySettings();
+        settings.players = sources.Players(); // kept for the next import and the watched folders
 
-    SummaryImport import(Saver->StringGrid1, {settings.players, sources.TypeForAll()});
-    import.Read(sources.Sources());
-    TFormImportResult summary(
-        QStringLiteral("Import tournament summaries"), import.Entries().MatchingCount(),
-        [&import](bool matching) { return import.Summary(matching); },
-        [&import](bool matching) { return import.ToAdd(matching); }, this);
-    if (ShowModal(summary) != ModalResult::OK) return;
+        SummaryImport import(Saver->StringGrid1, {settings.players, sources.TypeForAll()},
+                             Saver->Data.Folder());
+        import.Read(sources.Sources());
+        TFormImportResult summary(
+            QStringLiteral("Import tournament summaries"), import.Entries().MatchingCount(),
+            [&import](bool matching) { return import.Summary(matching); },
+            [&import](bool matching) { return import.ToAdd(matching) + import.Updates(); }, this);
+        summary.SetRefused(RefusedLines(import));
+        summary.OfferAgain(import.Deleted(), [&import](bool again) { import.SetAgain(again); });
+        if (ShowModal(summary) != ModalResult::OK) continue;
+        CommitSummaries(import, summary.IncludeMatching());
+        return;
+    }
+}
+
+void TFormRevivEvazirirMain::CommitSummaries(SummaryImport& import, bool includeMatching) {
+    const AnsiString status = import.StatusText(includeMatching);
     const int first = EntryCount(Saver->StringGrid1) + 1;
-    import.Commit(Saver->StringGrid1, Saver->Data, summary.IncludeMatching(), false, [this, first] {
+    import.Commit(Saver->StringGrid1, Saver->Data, includeMatching, false, [this, first, &import] {
         ApplyFilters();
-        if (EntryCount(Saver->StringGrid1) >= first) RecordImport(first);
-    });
+    RecordImport(first, import.UpdatedRows(), import.TakeReplaced());
+});
+if (!status.empty()) ShowStatus(ToUnicode(status));
 }
 
 void TFormRevivEvazirirMain::Watchsummaryfolders1Click() {
@@ -41,7 +63,9 @@ void TFormRevivEvazirirMain::Watchsummaryfolders1Click() {
 
 bool TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::string>& paths) {
     if (ReadOnly) return false;
-    SummaryImport import(Saver->StringGrid1, {CurrentSummarySettings().players, {}});
+    SummaryImportOptions options{CurrentSummarySettings().players, {}};
+    options.inFolder = true; // a client's folder holds hand histories beside its summaries
+    SummaryImport import(Saver->StringGrid1, std::move(options), Saver->Data.Folder());
     for (const std::string& path : paths) {
         try {
             import.Read({path});
@@ -50,17 +74,13 @@ bool TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::strin
         }
     }
     // The matching rule guards behind the tournament numbers: a match is left out.
-    const AnsiString status = import.StatusText(false);
-    const int first = EntryCount(Saver->StringGrid1) + 1;
-    import.Commit(Saver->StringGrid1, Saver->Data, false, false, [this, first] {
-        ApplyFilters();
-        if (EntryCount(Saver->StringGrid1) >= first) RecordImport(first);
-    });
-    if (!status.empty()) ShowStatus(ToUnicode(status));
+    CommitSummaries(import, false);
     return true;
 }
 
-void TFormRevivEvazirirMain::ShowStatus(const QString& text) { statusBar()->showMessage(text); }
+void TFormRevivEvazirirMain::ShowStatus(const QString& text) {
+    statusBar()->showMessage(text);
+}
 
 QString TFormRevivEvazirirMain::StatusText() const {
     const QStatusBar* bar = findChild<QStatusBar*>();
