@@ -3,8 +3,9 @@
 #include "analysis/Filters.h"
 #include "analysis/Reports.h"
 #include "analysis/Statistics.h"
-#include "analysis/ViewOrder.h"
 #include "analysis/UsedTexts.h"
+#include "analysis/ViewOrder.h"
+#include "forms/SummaryWatcher.h"
 #include "platform/core/StringGrid.h"
 #include "platform/ui/ColumnSizer.h"
 #include "platform/ui/Controls.h"
@@ -16,7 +17,6 @@
 #include <optional>
 
 class QAction;
-class TSummaryWatcher;
 class QLabel;
 class QGroupBox;
 class QMenu;
@@ -153,7 +153,7 @@ class TFormRevivEvazirirMain : public QMainWindow {
     void Delete1Click();
     void Undo1Click();
     void Redo1Click();
-    void Modifytournament1Click(); // the current row
+    void Modifytournament1Click();  // the current row
     void Deletetournaments1Click(); // the selected rows
     void Exit1Click();
     void Copystatistics1Click();
@@ -172,7 +172,9 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // The watched summary folders, and the import of what arrives in them: no dialog, a line in the
     // status bar.
     TSummaryWatcher* SummaryWatcher;
-    bool ImportWatchedSummaries(const std::vector<std::string>& paths); // true once saved
+    bool
+    ImportWatchedSummaries(const std::vector<std::string>& paths,
+                           const std::vector<TSummaryWatcher::Unreadable>& folders = {}); // true once saved
     // The status bar's line (the bar appears with its first line).
     void ShowStatus(const QString& text);
     QString StatusText() const;
@@ -212,8 +214,8 @@ class TFormRevivEvazirirMain : public QMainWindow {
     void SaveEntries();
     void ShowKeptAside();
 
-    UsedTexts usedTexts_;            // the entries' types and currencies, as last counted
-    uint64_t countedRevision_ = ~0ull; // the master table's revision when they were counted
+    UsedTexts usedTexts_;                      // the entries' types and currencies, as last counted
+    uint64_t countedRevision_ = ~0ull;         // the master table's revision when they were counted
     const EntryRecord* popupRecord_ = nullptr; // the entry under the context menu when it last opened
     bool resizing_ = false;
     bool closingQuietly_ = false;

@@ -6,6 +6,7 @@
 #include "forms/SummaryWatcher.h"
 #include "platform/ui/Dialogs.h"
 #include "records/EntryTable.h"
+#include "records/SummaryFiles.h"
 #include "records/SummaryImport.h"
 #include <QStatusBar>
 
@@ -26,8 +27,8 @@ void TFormRevivEvazirirMain::Importtournamentsummaries1Click() {
     const int first = EntryCount(Saver->StringGrid1) + 1;
     import.Commit(Saver->StringGrid1, Saver->Data, summary.IncludeMatching(), false, [this, first] {
         ApplyFilters();
-        if (EntryCount(Saver->StringGrid1) >= first) RecordImport(first);
-    });
+    if (EntryCount(Saver->StringGrid1) >= first) RecordImport(first);
+});
 }
 
 void TFormRevivEvazirirMain::Watchsummaryfolders1Click() {
@@ -39,8 +40,18 @@ void TFormRevivEvazirirMain::Watchsummaryfolders1Click() {
     SummaryWatcher->SetFolders(settings.folders);
 }
 
-bool TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::string>& paths) {
-    if (ReadOnly) return false;
+bool TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::string>& paths,
+                                                    const std::vector<TSummaryWatcher::Unreadable>& folders) {
+    // Named as a refused file is: by its last name, with the reason.
+    AnsiString unread;
+    for (const TSummaryWatcher::Unreadable& folder : folders)
+        unread += (unread.empty() ? "" : "; ") + AnsiString("Not imported: ") +
+                  SourceText(folder.folder.substr(folder.folder.find_last_of('/') + 1)) + ": " +
+                  folder.reason;
+    if (ReadOnly || paths.empty()) {
+        if (!unread.empty()) ShowStatus(ToUnicode(unread));
+        return false;
+    }
     SummaryImport import(Saver->StringGrid1, {CurrentSummarySettings().players, {}});
     for (const std::string& path : paths) {
         try {
@@ -50,17 +61,20 @@ bool TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::strin
         }
     }
     // The matching rule guards behind the tournament numbers: a match is left out.
-    const AnsiString status = import.StatusText(false);
+    AnsiString status = import.StatusText(false);
+    if (!unread.empty()) status += (status.empty() ? "" : "; ") + unread;
     const int first = EntryCount(Saver->StringGrid1) + 1;
     import.Commit(Saver->StringGrid1, Saver->Data, false, false, [this, first] {
         ApplyFilters();
-        if (EntryCount(Saver->StringGrid1) >= first) RecordImport(first);
-    });
-    if (!status.empty()) ShowStatus(ToUnicode(status));
-    return true;
+    if (EntryCount(Saver->StringGrid1) >= first) RecordImport(first);
+});
+if (!status.empty()) ShowStatus(ToUnicode(status));
+return true;
 }
 
-void TFormRevivEvazirirMain::ShowStatus(const QString& text) { statusBar()->showMessage(text); }
+void TFormRevivEvazirirMain::ShowStatus(const QString& text) {
+    statusBar()->showMessage(text);
+}
 
 QString TFormRevivEvazirirMain::StatusText() const {
     const QStatusBar* bar = findChild<QStatusBar*>();
