@@ -1,11 +1,11 @@
 #include "app/Commands.h"
-#include "platform/core/FolderLock.h"
 #include "analysis/Filters.h"
 #include "analysis/Reports.h"
 #include "analysis/SavedFilters.h"
 #include "analysis/Statistics.h"
 #include "app/DataFolder.h"
 #include "platform/core/Exception.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/IniFile.h"
 #include "records/Csv.h"
 #include "records/DataFiles.h"
@@ -22,11 +22,12 @@
 namespace {
 enum ExitCode { kDone = 0, kRefused = 1, kFileError = 2 };
 
-const char* const kUsage = "Usage: kelvorn report [--data DIR] [--currency TEXT]\n"
-                           "       kelvorn export [--data DIR] [--filtered] FILE\n"
-                           "       kelvorn import [--data DIR] [--skip-matching] FILE\n"
-                           "       kelvorn import-summaries [--data DIR] [--player NAME]... [--type TEXT] PATH...\n"
-                           "FILE \"-\" stands for standard output (export) or standard input (import).\n";
+const char* const kUsage =
+    "Usage: kelvorn report [--data DIR] [--currency TEXT]\n"
+    "       kelvorn export [--data DIR] [--filtered] FILE\n"
+    "       kelvorn import [--data DIR] [--skip-matching] FILE\n"
+    "       kelvorn import-summaries [--data DIR] [--player NAME]... [--type TEXT] PATH...\n"
+    "FILE \"-\" stands for standard output (export) or standard input (import).\n";
 
 // A file that cannot be read or written, or a folder that cannot be used: exit code 2.
 class CommandFailure : public Exception {
@@ -169,8 +170,7 @@ QString CommandFolder(const CommandLine& line) {
     const QString folder = DataFolderPath(line.data);
     const QFileInfo info(folder);
     if (info.isDir()) return folder;
-    if (Saves(line) && !info.exists() && !info.isSymLink() &&
-        QFileInfo(info.absolutePath()).isDir()) {
+    if (Saves(line) && !info.exists() && !info.isSymLink() && QFileInfo(info.absolutePath()).isDir()) {
         if (!QDir().mkdir(folder))
             throw CommandFailure("Cannot create the data folder " + PathText(folder) + ".");
         Tell("Created the data folder " + PathText(folder) + ".");
@@ -328,11 +328,15 @@ int ImportSummaries(DataFiles& files, TStringGrid& master, const CommandLine& li
         options.players.ggpoker.push_back(utf8);
         options.players.pokerstars.push_back(utf8);
         options.players.winamax.push_back(utf8);
+        options.players.wpn.push_back(utf8);
+        options.players.unibet.push_back(utf8);
+        options.players.betfair.push_back(utf8);
     }
     if (line.typeGiven) options.type = *FromUnicode(line.type);
     SummaryImport import(master, std::move(options));
     std::vector<std::string> paths;
-    for (const QString& path : line.files) paths.push_back(path.toStdString());
+    for (const QString& path : line.files)
+        paths.push_back(path.toStdString());
     try {
         import.Read(paths);
     } catch (const Exception& e) {

@@ -1,7 +1,10 @@
 // The summary readers alone: 10,000 summaries of the three sites, mixed, each read into an entry
 // input and built as the import builds it. The zip and the import core are measured elsewhere.
+// And the import of one file of each site, the test's own, as a folder of them is imported.
 #include "platform/core/Locale.h"
 #include "records/Summaries.h"
+#include "records/SummaryImport.h"
+#include <QFile>
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -63,8 +66,64 @@ void BM_ReadSummaries(benchmark::State& state) {
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
+
+void BM_ImportOnePerSite(benchmark::State& state) {
+    SetUserLocale({'.', QStringLiteral("M/d/yyyy")});
+    std::vector<std::pair<std::string, std::string>> files; // source, bytes
+    for (const char* name :
+         {"ggpoker/cash.txt", "pokerstars/cash.txt", "winamax/cash.txt", "wpn/cash.ots",
+          "888poker/20250314 cash.txt", "unibet/cash.txt", "betfair/cash.txt", "ipoker/cash.xml"}) {
+        QFile file(QString::fromStdString(std::string(KELVORN_SUMMARY_FIXTURES) + "/" + name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("a fixture is missing");
+            return;
+        }
+        files.emplace_back(std::string("summaries/") + name, file.readAll().toStdString());
+    }
+    std::vector<SummaryFile> sources;
+    for (const auto& [source, bytes] : files)
+        sources.push_back({source, bytes});
+    TStringGrid master;
+    WriteTitles(master);
+    int added = 0;
+    for (auto _ : state) {
+        SummaryImport import(master, {});
+        import.ReadFiles(sources);
+        added = import.ToAdd(true);
+    }
+    if (added != int(files.size())) state.SkipWithError("not every site's file imported");
+    state.counters["entries"] = added;
+    ReleaseEntries(master);
+}
+
+// The readers alone on the same eight files, each with its name (888poker's day, a summary's buy-in).
+void BM_ReadOnePerSite(benchmark::State& state) {
+    SetUserLocale({'.', QStringLiteral("M/d/yyyy")});
+    std::vector<std::pair<std::string, std::string>> files; // name, bytes
+    for (const char* name :
+         {"ggpoker/cash.txt", "pokerstars/cash.txt", "winamax/cash.txt", "wpn/cash.ots",
+          "888poker/20250314 cash.txt", "unibet/cash.txt", "betfair/cash.txt", "ipoker/cash.xml"}) {
+        QFile file(QString::fromStdString(std::string(KELVORN_SUMMARY_FIXTURES) + "/" + name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("a fixture is missing");
+            return;
+        }
+        const std::string path = name;
+        files.emplace_back(path.substr(path.find('/') + 1), file.readAll().toStdString());
+    }
+    const SummaryPlayers players;
+    size_t read = 0;
+    for (auto _ : state) {
+        read = 0;
+        for (const auto& [name, bytes] : files)
+            read += ReadSummaries(bytes, players, name).tournaments.size();
+    }
+    if (read != files.size()) state.SkipWithError("not every site's file read");
+}
 } // namespace
 
+BENCHMARK(BM_ReadOnePerSite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadSummaries)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportOnePerSite)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -17,7 +17,9 @@
 #include <QVBoxLayout>
 
 namespace {
-QString LastFolder() { return QDir::homePath(); }
+QString LastFolder() {
+    return QDir::homePath();
+}
 
 QPushButton* Button(const char* caption, const char* name, QWidget* parent) {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
@@ -33,7 +35,9 @@ QLineEdit* NamesField(const char* name, const std::vector<std::string>& names, Q
     return edit;
 }
 
-std::vector<std::string> Names(const QLineEdit* edit) { return SplitNames(edit->text().toStdString()); }
+std::vector<std::string> Names(const QLineEdit* edit) {
+    return SplitNames(edit->text().toStdString());
+}
 
 // The dialog's first lines: what it is for, above a list of paths.
 void AddIntro(QVBoxLayout* layout, const QString& text, QWidget* parent) {
@@ -57,7 +61,8 @@ void AddUnique(QListWidget* list, const QString& path) {
 
 std::vector<std::string> Paths(const QListWidget* list) {
     std::vector<std::string> paths;
-    for (int i = 0; i < list->count(); ++i) paths.push_back(QDir::fromNativeSeparators(list->item(i)->text()).toStdString());
+    for (int i = 0; i < list->count(); ++i)
+        paths.push_back(QDir::fromNativeSeparators(list->item(i)->text()).toStdString());
     return paths;
 }
 } // namespace
@@ -74,7 +79,8 @@ TFormImportSummaries::TFormImportSummaries(QWidget* parent) : QDialog(parent) {
     UseDialogFrame(*this, true);
     auto* layout = new QVBoxLayout(this);
     AddIntro(layout,
-             QStringLiteral("The tournament summaries of GGPoker, PokerStars and Winamax: files, "
+             QStringLiteral("The tournament summaries of GGPoker, PokerStars, Winamax, the Winning Poker "
+                            "Network, 888poker, Unibet and Betfair, and iPoker's hand histories: files, "
                             "folders (with their subfolders) and .zip archives."),
              this);
 
@@ -93,14 +99,21 @@ TFormImportSummaries::TFormImportSummaries(QWidget* parent) : QDialog(parent) {
     layout->addLayout(sources);
 
     const SummaryPlayers& players = CurrentSummarySettings().players;
-    auto* names = new QGroupBox(QStringLiteral("Your screen names, for files that name you only in their ranking"), this);
+    auto* names = new QGroupBox(
+        QStringLiteral("Your screen names, for files that name you only in their ranking"), this);
     auto* form = new QFormLayout(names);
     EditGGPoker = NamesField("EditGGPoker", players.ggpoker, names);
     EditPokerStars = NamesField("EditPokerStars", players.pokerstars, names);
     EditWinamax = NamesField("EditWinamax", players.winamax, names);
+    EditWpn = NamesField("EditWpn", players.wpn, names);
+    EditUnibet = NamesField("EditUnibet", players.unibet, names);
+    EditBetfair = NamesField("EditBetfair", players.betfair, names);
     form->addRow(QStringLiteral("&GGPoker:"), EditGGPoker);
     form->addRow(QStringLiteral("&PokerStars:"), EditPokerStars);
     form->addRow(QStringLiteral("&Winamax:"), EditWinamax);
+    form->addRow(QStringLiteral("Winning Poker &Network:"), EditWpn);
+    form->addRow(QStringLiteral("&Unibet:"), EditUnibet);
+    form->addRow(QStringLiteral("&Betfair:"), EditBetfair);
     layout->addWidget(names);
 
     CheckOneType = new QCheckBox(QStringLiteral("One &type for every entry:"), this);
@@ -145,13 +158,18 @@ void TFormImportSummaries::AddSource(const QString& path) {
     UpdateButtons();
 }
 
-std::vector<std::string> TFormImportSummaries::Sources() const { return Paths(ListSources); }
+std::vector<std::string> TFormImportSummaries::Sources() const {
+    return Paths(ListSources);
+}
 
 SummaryPlayers TFormImportSummaries::Players() const {
     SummaryPlayers players;
     players.ggpoker = Names(EditGGPoker);
     players.pokerstars = Names(EditPokerStars);
     players.winamax = Names(EditWinamax);
+    players.wpn = Names(EditWpn);
+    players.unibet = Names(EditUnibet);
+    players.betfair = Names(EditBetfair);
     return players;
 }
 
@@ -162,12 +180,14 @@ AnsiString TFormImportSummaries::TypeForAll() const {
 void TFormImportSummaries::AddFilesClick() {
     QFileDialog dialog(this, QStringLiteral("Add summary files"));
     dialog.setOption(QFileDialog::DontUseNativeDialog); // a native one cannot be shown through the modal seam
-    dialog.setNameFilters({QStringLiteral("Summaries and archives (*.txt *.zip)"), QStringLiteral("All files (*)")});
+    dialog.setNameFilters(
+        {QStringLiteral("Summaries and archives (*.txt *.zip)"), QStringLiteral("All files (*)")});
     dialog.setDirectory(LastFolder());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     if (ShowModal(dialog) != ModalResult::OK) return;
-    for (const QString& file : dialog.selectedFiles()) AddSource(file);
+    for (const QString& file : dialog.selectedFiles())
+        AddSource(file);
 }
 
 void TFormImportSummaries::AddFolderClick() {
@@ -177,12 +197,14 @@ void TFormImportSummaries::AddFolderClick() {
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (ShowModal(dialog) != ModalResult::OK) return;
-    for (const QString& folder : dialog.selectedFiles()) AddSource(folder);
+    for (const QString& folder : dialog.selectedFiles())
+        AddSource(folder);
 }
 
 // --- Watched folders ---
 
-TFormWatchFolders::TFormWatchFolders(const std::vector<std::string>& folders, QWidget* parent) : QDialog(parent) {
+TFormWatchFolders::TFormWatchFolders(const std::vector<std::string>& folders, QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(QStringLiteral("Watch summary folders"));
     UseDialogFrame(*this, true);
     auto* layout = new QVBoxLayout(this);
@@ -191,7 +213,8 @@ TFormWatchFolders::TFormWatchFolders(const std::vector<std::string>& folders, QW
                             "folders is imported by itself, and so is what arrived while it was closed."),
              this);
     ListFolders = PathList("ListFolders", 420, this);
-    for (const std::string& folder : folders) AddUnique(ListFolders, QString::fromStdString(folder));
+    for (const std::string& folder : folders)
+        AddUnique(ListFolders, QString::fromStdString(folder));
     ButtonAdd = Button("&Add folder...", "ButtonAdd", this);
     ButtonRemove = Button("&Remove", "ButtonRemove", this);
     auto* side = new QVBoxLayout;
@@ -227,7 +250,9 @@ void TFormWatchFolders::AddFolder(const QString& path) {
     AddUnique(ListFolders, path);
 }
 
-std::vector<std::string> TFormWatchFolders::Folders() const { return Paths(ListFolders); }
+std::vector<std::string> TFormWatchFolders::Folders() const {
+    return Paths(ListFolders);
+}
 
 void TFormWatchFolders::AddClick() {
     QFileDialog dialog(this, QStringLiteral("Add a summary folder"));
@@ -236,5 +261,6 @@ void TFormWatchFolders::AddClick() {
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (ShowModal(dialog) != ModalResult::OK) return;
-    for (const QString& folder : dialog.selectedFiles()) AddFolder(folder);
+    for (const QString& folder : dialog.selectedFiles())
+        AddFolder(folder);
 }

@@ -25,14 +25,14 @@ class TFormImportSummaries : public QDialog {
     // The paths chosen so far (UTF-8), in the order they were added.
     std::vector<std::string> Sources() const;
     void AddSource(const QString& path);
-    // The names as the three fields hold them.
+    // The names as the fields hold them.
     SummaryPlayers Players() const;
     // The type for every entry, or an empty text when each keeps its own.
     AnsiString TypeForAll() const;
 
     QListWidget* ListSources;
     QPushButton *ButtonAddFiles, *ButtonAddFolder, *ButtonRemove;
-    QLineEdit *EditGGPoker, *EditPokerStars, *EditWinamax;
+    QLineEdit *EditGGPoker, *EditPokerStars, *EditWinamax, *EditWpn, *EditUnibet, *EditBetfair;
     QCheckBox* CheckOneType;
     TComboBox* ComboType;
     QPushButton* ButtonCheck;

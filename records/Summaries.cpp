@@ -20,6 +20,12 @@ const std::vector<std::string>& SummaryPlayers::Of(SummarySite site) const {
         return pokerstars;
     case SummarySite::Winamax:
         return winamax;
+    case SummarySite::WinningPokerNetwork:
+        return wpn;
+    case SummarySite::Unibet:
+        return unibet;
+    case SummarySite::Betfair:
+        return betfair;
     default:
         return none;
     }
@@ -40,7 +46,7 @@ constexpr size_t kRefusalsNamed = 1000;
 const SiteReader* HeadOf(std::string_view line) {
     const std::string_view head = TrimView(line);
     for (const SiteReader* reader : Sites())
-        if (reader->Heads(head)) return reader;
+        if (reader->Heads && reader->Heads(head)) return reader;
     return nullptr;
 }
 
@@ -99,7 +105,7 @@ Result ReadOne(const SiteReader& reader, std::string_view text, const SummaryPla
 
 } // namespace
 
-SummaryRead ReadSummaries(std::string_view bytes, const SummaryPlayers& players, std::string_view) {
+SummaryRead ReadSummaries(std::string_view bytes, const SummaryPlayers& players, std::string_view fileName) {
     SummaryRead read;
     const char* refusal = nullptr;
     std::string converted;
@@ -117,6 +123,8 @@ SummaryRead ReadSummaries(std::string_view bytes, const SummaryPlayers& players,
             read.refused.push_back(SummaryRefusal{refusal});
         return read;
     }
+    for (const SiteReader* reader : Sites())
+        if (reader->Owns && reader->Owns(*text)) return reader->ReadFile(*text, fileName, players);
     // Each tournament runs from its heading to the next one. A history's heading names the player
     // for every summary below it, as an e-mail's greeting before the first does.
     struct Part {

@@ -9,12 +9,21 @@
 #include <variant>
 #include <vector>
 
-enum class SummarySite { GGPoker, PokerStars, Winamax };
+enum class SummarySite {
+    GGPoker,
+    PokerStars,
+    Winamax,
+    WinningPokerNetwork,
+    Poker888,
+    IPoker,
+    Unibet,
+    Betfair
+};
 const char* SiteName(SummarySite site); // "GGPoker", "PokerStars", "Winamax"
 
 // The player's screen names per site, for files that name the player only in their ranking.
 struct SummaryPlayers {
-    std::vector<std::string> ggpoker, pokerstars, winamax; // UTF-8
+    std::vector<std::string> ggpoker, pokerstars, winamax, wpn, unibet, betfair; // UTF-8
     const std::vector<std::string>& Of(SummarySite site) const;
 };
 

@@ -1,4 +1,5 @@
 #include "records/SummarySettings.h"
+#include <algorithm>
 
 namespace {
 const char* const kPlayers = "SummaryPlayers";
@@ -8,9 +9,10 @@ struct SiteKey {
     const char* key;
     std::vector<std::string> SummaryPlayers::*names;
 };
-constexpr SiteKey kSiteKeys[] = {{"ggpoker", &SummaryPlayers::ggpoker},
-                                 {"pokerstars", &SummaryPlayers::pokerstars},
-                                 {"winamax", &SummaryPlayers::winamax}};
+constexpr SiteKey kSiteKeys[] = {
+    {"ggpoker", &SummaryPlayers::ggpoker}, {"pokerstars", &SummaryPlayers::pokerstars},
+    {"winamax", &SummaryPlayers::winamax}, {"wpn", &SummaryPlayers::wpn},
+    {"unibet", &SummaryPlayers::unibet},   {"betfair", &SummaryPlayers::betfair}};
 } // namespace
 
 std::vector<std::string> SplitNames(std::string_view line) {
@@ -28,13 +30,15 @@ std::vector<std::string> SplitNames(std::string_view line) {
 
 std::string JoinNames(const std::vector<std::string>& names) {
     std::string line;
-    for (const std::string& name : names) line += (line.empty() ? "" : ", ") + name;
+    for (const std::string& name : names)
+        line += (line.empty() ? "" : ", ") + name;
     return line;
 }
 
 SummarySettings ReadSummarySettings(const TIniFile& ini) {
     SummarySettings s;
-    for (const SiteKey& site : kSiteKeys) s.players.*site.names = SplitNames(ini.ReadString(kPlayers, site.key, ""));
+    for (const SiteKey& site : kSiteKeys)
+        s.players.*site.names = SplitNames(ini.ReadString(kPlayers, site.key, ""));
     const int count = ini.ReadInteger(kFolders, "count", 0);
     for (int i = 1; i <= count; ++i) {
         const std::string folder = ini.ReadString(kFolders, "folder" + std::to_string(i), "");
@@ -44,12 +48,16 @@ SummarySettings ReadSummarySettings(const TIniFile& ini) {
 }
 
 void WriteSummarySettings(TIniFile& ini, const SummarySettings& s) {
-    const bool anyNames = !s.players.ggpoker.empty() || !s.players.pokerstars.empty() || !s.players.winamax.empty();
+    const bool anyNames = std::any_of(std::begin(kSiteKeys), std::end(kSiteKeys),
+                                      [&](const SiteKey& k) { return !(s.players.*k.names).empty(); });
     if (anyNames || !ini.ReadString(kPlayers, kSiteKeys[0].key, "\x01").starts_with('\x01'))
-        for (const SiteKey& site : kSiteKeys) ini.WriteString(kPlayers, site.key, JoinNames(s.players.*site.names));
+        for (const SiteKey& site : kSiteKeys)
+            ini.WriteString(kPlayers, site.key, JoinNames(s.players.*site.names));
     const int before = ini.ReadInteger(kFolders, "count", 0);
     if (s.folders.empty() && before == 0) return; // a file that never had the section stays without it
     ini.WriteInteger(kFolders, "count", int(s.folders.size()));
-    for (size_t i = 0; i < s.folders.size(); ++i) ini.WriteString(kFolders, "folder" + std::to_string(i + 1), s.folders[i]);
-    for (int i = int(s.folders.size()) + 1; i <= before; ++i) ini.WriteString(kFolders, "folder" + std::to_string(i), "");
+    for (size_t i = 0; i < s.folders.size(); ++i)
+        ini.WriteString(kFolders, "folder" + std::to_string(i + 1), s.folders[i]);
+    for (int i = int(s.folders.size()) + 1; i <= before; ++i)
+        ini.WriteString(kFolders, "folder" + std::to_string(i), "");
 }

@@ -238,6 +238,31 @@ std::optional<Money> ReadMoney(std::string_view s) {
     return m;
 }
 
+std::optional<Money> ReadMoneyEitherForm(std::string_view s) {
+    if (auto m = ReadMoney(s)) return m;
+    // "4,50 €", "1.234,50 €": a comma before the last one or two digits is the decimal point, and
+    // points before it group thousands.
+    const std::string_view t = TrimView(s);
+    const size_t comma = t.rfind(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    size_t decimals = 0;
+    while (comma + 1 + decimals < t.size() && IsDigit(t[comma + 1 + decimals]))
+        ++decimals;
+    if (decimals == 0 || decimals > 2) return std::nullopt;
+    std::string plain;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (i < comma && t[i] == ',') return std::nullopt;
+        if (i < comma && t[i] == '.') {
+            if (i == 0 || !IsDigit(t[i - 1]) || i + 4 > comma ||
+                t.substr(i + 1, 3).find_first_not_of("0123456789") != std::string_view::npos)
+                return std::nullopt;
+            continue;
+        }
+        plain += i == comma ? '.' : t[i];
+    }
+    return ReadMoney(plain);
+}
+
 // The currency as the player's currency list writes it, in Windows-1252; nothing for play money,
 // points and site money.
 std::optional<AnsiString> CurrencyOf(std::string_view unit) {
@@ -446,6 +471,13 @@ std::optional<AnsiString> Currency(const Reading& r) {
     return CurrencyOf(r.unit);
 }
 
+void Hold(Result result, SummaryRead& read) {
+    if (auto* s = std::get_if<TournamentSummary>(&result))
+        read.tournaments.push_back(std::move(*s));
+    else
+        read.refused.push_back(std::get<SummaryRefusal>(std::move(result)));
+}
+
 Result Finish(Reading& r) {
     // The number leads the remark and tells tournaments apart: digits, or no tournament at all.
     if (r.number.empty() || r.number.find_first_not_of("0123456789") != std::string::npos)
@@ -458,6 +490,7 @@ Result Finish(Reading& r) {
     TournamentSummary s;
     s.site = r.site;
     s.number = r.number;
+    s.room = r.room;
     auto currency = Currency(r);
     if (r.notMoney || !currency) {
         s.outcome = TournamentSummary::Outcome::NotMoney;

@@ -95,6 +95,8 @@ struct Money {
 std::optional<std::string_view> TakeSign(std::string_view& s);
 bool IsCode(std::string_view s);
 std::optional<Money> ReadMoney(std::string_view s);
+// Also the European form, a comma before the cents: "4,50 €", "1.234,50 €".
+std::optional<Money> ReadMoneyEitherForm(std::string_view s);
 std::optional<AnsiString> CurrencyOf(std::string_view unit);
 
 // ---- texts
@@ -121,6 +123,7 @@ std::optional<SummaryRefusal> ReadStart(std::string_view line, Reading& r);
 struct Reading {
     SummarySite site;
     std::string number;
+    std::string room; // the room the file names, on a network; empty for the site's own name
     std::string name; // UTF-8
     std::string game;
     bool notMoney = false;
@@ -142,6 +145,8 @@ struct Reading {
     bool enteredWithTicket = false; // a buy-in paid with a ticket, without an amount
 };
 Result Finish(Reading& r);
+// A file of one tournament: the tournament or its refusal, into what the file holds.
+void Hold(Result result, SummaryRead& read);
 
 // A buy-in's parts, all in one unit. `two` and `three` name what each part is.
 enum class Part { Prize, Fee, Bounty };

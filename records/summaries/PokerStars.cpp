@@ -71,13 +71,13 @@ std::optional<Money> StarsMoney(std::string_view s) {
     return ReadMoney(NoStop(s));
 }
 
-const char* const kNoScreenName =
-    "PokerStars: give your screen name (this file names you only in its ranking)";
+} // namespace
 
-Result ReadPokerStars(std::string_view head, Lines rest, bool complete, const SummaryPlayers& players) {
+Result ReadStarsForm(SummarySite site, std::string_view prefix, std::string_view head, Lines rest,
+                     bool complete, const SummaryPlayers& players) {
     Reading r;
-    r.site = SummarySite::PokerStars;
-    Take(head, "PokerStars Tournament #");
+    r.site = site;
+    Take(head, prefix);
     r.number = TakeNumber(head);
     Take(head, ",");
     r.game = TrimView(head);
@@ -238,7 +238,7 @@ Result ReadPokerStars(std::string_view head, Lines rest, bool complete, const Su
         for (std::string_view line : ranking) {
             const Ranked k = *ReadRanked(line);
             bool me = !dear.empty() && SameName(k.name, std::string(dear));
-            for (const std::string& name : players.pokerstars)
+            for (const std::string& name : players.Of(site))
                 me = me || SameName(k.name, name);
             if (!me) continue;
             ++entries;
@@ -247,8 +247,9 @@ Result ReadPokerStars(std::string_view head, Lines rest, bool complete, const Su
         if (!mine) {
             if (r.place)
                 youLines = true; // "Dear" mails say the place themselves
-            else if (players.pokerstars.empty() && dear.empty())
-                return SummaryRefusal{kNoScreenName};
+            else if (players.Of(site).empty() && dear.empty())
+                return SummaryRefusal{std::string(SiteName(site)) +
+                                      ": give your screen name (this file names you only in its ranking)"};
             else
                 return SummaryRefusal{"the player's screen name is not in the file"};
         } else {
@@ -297,6 +298,11 @@ Result ReadPokerStars(std::string_view head, Lines rest, bool complete, const Su
     else if (finished && r.startStamp && r.place == 1)
         r.minutes = MinutesBetween(*r.startStamp, *finished);
     return Finish(r);
+}
+
+namespace {
+Result ReadPokerStars(std::string_view head, Lines rest, bool complete, const SummaryPlayers& players) {
+    return ReadStarsForm(SummarySite::PokerStars, "PokerStars Tournament #", head, rest, complete, players);
 }
 } // namespace
 

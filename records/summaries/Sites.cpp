@@ -2,10 +2,11 @@
 
 namespace summaries {
 
-extern const SiteReader GGPoker, PokerStars, Winamax;
+extern const SiteReader GGPoker, PokerStars, Winamax, WinningPoker, Poker888, IPoker, Unibet, Betfair;
 
 std::span<const SiteReader* const> Sites() {
-    static const SiteReader* const sites[] = {&GGPoker, &PokerStars, &Winamax};
+    static const SiteReader* const sites[] = {&GGPoker,  &PokerStars, &Winamax, &WinningPoker,
+                                              &Poker888, &IPoker,     &Unibet,  &Betfair};
     return sites;
 }
 

@@ -15,8 +15,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     SummaryPlayers players;
-    players.pokerstars = {"RiverQuill", "Hero"};
-    const SummaryRead read = ReadSummaries(bytes, players, "fuzz.eml");
+    players.pokerstars = players.wpn = players.unibet =
+        players.betfair = {"RiverQuill", "Hero", "Copper Finch"};
+    // A name that gives a day (888poker) and a buy-in (an Open Tournament Summary without one).
+    const SummaryRead read = ReadSummaries(bytes, players, "20250101 Night Owl $3.00 + $0.30.ots");
     if (read.notSummary && (!read.tournaments.empty() || !read.refused.empty())) std::abort();
     if (read.handHistory && !read.notSummary) std::abort();
     for (const SummaryRefusal& refusal : read.refused)
