@@ -20,6 +20,7 @@ AnsiString StatisticsReport(const ReportInput& input) {
     if (f.fromActive) out.append("From ").append(DateToStr(f.from.date)).append(kCrlf);
     if (f.toActive) out.append("To ").append(DateToStr(f.to.date)).append(kCrlf);
     if (f.currencyActive) out.append("Currency: ").append(f.currencyText).append(kCrlf);
+    if (!input.amountsIn.empty()) out.append("Amounts in: ").append(input.amountsIn).append(kCrlf);
     out.append(kCrlf);
     for (int i = 0; i < 9; ++i)
         out.append(kFigureCaptions[i]).append(input.labels[i]).append(kCrlf);

@@ -10,6 +10,7 @@ struct ReportInput {
     AnsiString labels[9]; // texts of LabelBuyIns, LabelTotalGains, LabelNetGains, LabelITM, LabelROI,
                           // LabelGames, LabelHours, LabelHourly, LabelITMFromBubble
     AnsiString places[9]; // texts of Label1st..Label9th
+    AnsiString amountsIn; // the code of the currency the figures are converted into; empty as entered
 };
 
 // The ticked filters, then the figures and the place counts.

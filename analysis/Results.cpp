@@ -1,4 +1,5 @@
 #include "analysis/Results.h"
+#include "analysis/Conversion.h"
 #include "platform/core/Convert.h"
 #include "platform/core/DateTime.h"
 #include "records/Currency.h"
@@ -66,18 +67,28 @@ struct CurrencyIndex {
     std::vector<Sums> totals;                // per currency: the Breakdown's Total rows, the Confidence
     std::vector<uint32_t> ofRow;             // view row r at r - 1
     std::vector<const EntryRecord*> records; // likewise
+    std::vector<EntryRecord> converted;      // the entries in one currency, when one is chosen
 };
 
-CurrencyIndex IndexCurrencies(const TStringGrid& view) {
+// The place of an entry left out of a conversion: in no currency's figures.
+constexpr uint32_t kLeftOut = UINT32_MAX;
+
+CurrencyIndex IndexCurrencies(const TStringGrid& view, Converter* converter = nullptr) {
     CurrencyIndex index;
     const int count = std::max(0, EntryCount(view));
     index.ofRow.resize(size_t(count));
     index.records.resize(size_t(count));
+    if (converter) index.converted.reserve(size_t(count)); // the records point into it
     std::vector<CurrencyCount> found;
     std::vector<Sums> sums;
     uint32_t last = 0;
+    EntryRecord converted;
     for (int r = 1; r <= count; ++r) {
-        const std::string_view currency = RowCurrency(view, r);
+        if (converter && !converter->Convert(view, r, converted)) {
+            index.ofRow[size_t(r - 1)] = kLeftOut;
+            continue;
+        }
+        const std::string_view currency = converter ? std::string_view(converter->Code()) : RowCurrency(view, r);
         // Neighbouring entries mostly share their currency; the list of currencies is short.
         if (found.empty() || found[last].currency != currency) {
             auto it = std::find_if(found.begin(), found.end(),
@@ -90,7 +101,8 @@ CurrencyIndex IndexCurrencies(const TStringGrid& view) {
         }
         ++found[last].entries;
         index.ofRow[size_t(r - 1)] = last;
-        index.records[size_t(r - 1)] = RecordOf(view, r);
+        if (converter) index.converted.push_back(converted);
+        index.records[size_t(r - 1)] = converter ? &index.converted.back() : RecordOf(view, r);
         sums[last].Add(*index.records[size_t(r - 1)]);
     }
     std::vector<uint32_t> order(found.size());
@@ -107,7 +119,7 @@ CurrencyIndex IndexCurrencies(const TStringGrid& view) {
         index.totals.push_back(sums[order[i]]);
     }
     for (uint32_t& c : index.ofRow)
-        c = place[c];
+        if (c != kLeftOut) c = place[c];
     return index;
 }
 
@@ -158,8 +170,9 @@ std::vector<CumulativeSeries> SeriesOf(const TStringGrid& view, const CurrencyIn
     std::vector<Last> last(all.size());
     int32_t lastPacked = 0, lastDay = -1;
     for (int r = 1; r <= int(index.ofRow.size()); ++r) {
-        const EntryRecord& e = *index.records[size_t(r - 1)];
         const uint32_t c = index.ofRow[size_t(r - 1)];
+        if (c == kLeftOut) continue;
+        const EntryRecord& e = *index.records[size_t(r - 1)];
         CumulativeSeries& s = all[c];
         const int32_t packed = int32_t(e.counts.packedDate);
         if (lastDay < 0 || packed != lastPacked) {
@@ -254,8 +267,9 @@ Breakdown BreakdownOf(const TStringGrid& view, const CurrencyIndex& index, Group
         return it->second;
     };
     for (int r = 1; r <= int(index.ofRow.size()); ++r) {
-        const EntryRecord& e = *index.records[size_t(r - 1)];
         const uint32_t c = index.ofRow[size_t(r - 1)];
+        if (c == kLeftOut) continue;
+        const EntryRecord& e = *index.records[size_t(r - 1)];
         if (byText) {
             const std::string_view text = TrimView(view.Cell(column, r));
             if (lastGroup == SIZE_MAX || text != lastText) {
@@ -447,7 +461,7 @@ std::vector<Confidence> ConfidenceOf(const CurrencyIndex& index) {
     // The residuals need the ratio, known only from the totals: a walk of their own.
     for (int r = 1; r <= int(index.ofRow.size()); ++r) {
         const uint32_t c = index.ofRow[size_t(r - 1)];
-        if (!blocks[c].roi) continue;
+        if (c == kLeftOut || !blocks[c].roi) continue;
         const EntryRecord& e = *index.records[size_t(r - 1)];
         const double residual = Prize(e) - (*blocks[c].roi + 1) * Cost(e);
         AddFinite(squares[c], residual * residual);
@@ -720,8 +734,8 @@ AnsiString ConfidenceCopyText(const std::vector<Confidence>& blocks, char sep) {
     return text;
 }
 
-Results ComputeResults(const TStringGrid& view, Grouping grouping) {
-    const CurrencyIndex index = IndexCurrencies(view);
+Results ComputeResults(const TStringGrid& view, Grouping grouping, Converter* converter) {
+    const CurrencyIndex index = IndexCurrencies(view, converter);
     Results results;
     results.series = SeriesOf(view, index);
     results.breakdown = BreakdownOf(view, index, grouping);

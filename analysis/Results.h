@@ -172,5 +172,7 @@ struct Results {
     std::vector<Confidence> confidence;
 };
 
-// The three tabs' figures in one walk over the view: what the results window shows.
-Results ComputeResults(const TStringGrid& view, Grouping grouping);
+class Converter;
+// The three tabs' figures in one walk over the view: what the results window shows. With a converter,
+// every entry in its currency, those it cannot convert left out (it counts them).
+Results ComputeResults(const TStringGrid& view, Grouping grouping, Converter* converter = nullptr);

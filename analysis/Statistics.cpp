@@ -52,8 +52,13 @@ Statistics ComputeStatistics(const TStringGrid& view) {
     return FormatStatistics(AddUpView(view));
 }
 
-Statistics FormatStatistics(const StatTotals& totals) {
-    if (totals.games <= 0) return DesignerStatistics();
+Statistics FormatStatistics(const StatTotals& totals, const AnsiString& money) {
+    if (totals.games <= 0) {
+        Statistics s = DesignerStatistics();
+        for (StatLabel* l : {&s.buyIns, &s.totalGains, &s.netGains, &s.hourly})
+            if (money != "$") l->text = money + " 0";
+        return s;
+    }
     const int32_t games = totals.games, itmCount = totals.itmCount;
     const int32_t* placeCounts = totals.placeCounts;
     double totalBuyIns = totals.buyIns;
@@ -61,11 +66,12 @@ Statistics FormatStatistics(const StatTotals& totals) {
     double totalMinutes = totals.minutes;
 
     Statistics s;
-    s.buyIns = {"($ " + Plain(totalBuyIns, 2) + ")", LabelColour::Maroon};
-    s.totalGains = {"$ " + Plain(totalGains, 2), LabelColour::Navy};
+    const AnsiString m = money + " ";
+    s.buyIns = {"(" + m + Plain(totalBuyIns, 2) + ")", LabelColour::Maroon};
+    s.totalGains = {m + Plain(totalGains, 2), LabelColour::Navy};
 
     const double net = totalGains - totalBuyIns;
-    s.netGains = {"$ " + Magnitude(net, 2), SignColour(net)};
+    s.netGains = {m + Magnitude(net, 2), SignColour(net)};
     if (net < 0) s.netGains.text = "(" + s.netGains.text + ")";
 
     const double itmShare = double(itmCount) * 100 / games;
@@ -85,7 +91,7 @@ Statistics FormatStatistics(const StatTotals& totals) {
     s.hours = {Plain(hours, 1) + " h", LabelColour::WindowText};
 
     const double hourly = net / hours;
-    s.hourly = {"$ " + Magnitude(hourly, 2), SignColour(hourly)};
+    s.hourly = {m + Magnitude(hourly, 2), SignColour(hourly)};
     if (hourly < 0) s.hourly.text = "(" + s.hourly.text + ")";
 
     const int32_t bubbleBase = placeCounts[0] + placeCounts[1] + placeCounts[2] + placeCounts[3];

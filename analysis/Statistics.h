@@ -90,8 +90,9 @@ struct Statistics {
 // The panel before any entry is shown, and whenever the view holds none.
 Statistics DesignerStatistics();
 
-// The label texts and colours of the totals; the designer's panel when they count no game.
-Statistics FormatStatistics(const StatTotals& totals);
+// The label texts and colours of the totals; the designer's panel when they count no game. `money`
+// stands before the amounts: "$" as the panel always showed, or the label of a chosen currency.
+Statistics FormatStatistics(const StatTotals& totals, const AnsiString& money = "$");
 
 // The panel for the view: FormatStatistics(AddUpView(view)).
 Statistics ComputeStatistics(const TStringGrid& view);

@@ -1,4 +1,5 @@
 #include "app/Commands.h"
+#include "analysis/Conversion.h"
 #include "analysis/Filters.h"
 #include "analysis/Reports.h"
 #include "analysis/SavedFilters.h"
@@ -7,10 +8,13 @@
 #include "platform/core/Exception.h"
 #include "platform/core/FolderLock.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/SafeFile.h"
 #include "records/Csv.h"
 #include "records/DataFiles.h"
+#include "records/RatesDownload.h"
 #include "records/SummaryImport.h"
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
@@ -23,10 +27,11 @@ namespace {
 enum ExitCode { kDone = 0, kRefused = 1, kFileError = 2 };
 
 const char* const kUsage =
-    "Usage: kelvorn report [--data DIR] [--currency TEXT]\n"
+    "Usage: kelvorn report [--data DIR] [--currency TEXT] [--in CODE]\n"
     "       kelvorn export [--data DIR] [--filtered] FILE\n"
     "       kelvorn import [--data DIR] [--skip-matching] FILE\n"
     "       kelvorn import-summaries [--data DIR] [--player NAME]... [--type TEXT] PATH...\n"
+    "       kelvorn update-rates [--data DIR] [FILE]\n"
     "FILE \"-\" stands for standard output (export) or standard input (import).\n";
 
 // A file that cannot be read or written, or a folder that cannot be used: exit code 2.
@@ -57,6 +62,7 @@ struct CommandLine {
     QString data;
     bool filtered = false, skipMatching = false;
     std::optional<AnsiString> currency; // report --currency: one currency, whatever the saved filter
+    AnsiString amountsIn;               // report --in: the code every amount is converted into
     QStringList files;
     QStringList players; // import-summaries: the player's screen names
     QString type;        // import-summaries: one type for every entry
@@ -103,6 +109,22 @@ bool Parse(const QStringList& arguments, CommandLine& line) {
                 Tell("The currency of --currency holds a character that Windows-1252 cannot hold.");
                 return false;
             }
+        } else if (options && line.command == QLatin1String("report") &&
+                   (a == QLatin1String("--in") || a.startsWith(QLatin1String("--in=")))) {
+            QString text;
+            if (a.startsWith(QLatin1String("--in="))) {
+                text = a.mid(5);
+            } else if (++i < arguments.size()) {
+                text = arguments[i];
+            } else {
+                Tell("The option --in needs a currency code, such as EUR.");
+                return false;
+            }
+            line.amountsIn = text.trimmed().toUpper().toStdString();
+            if (!IsCurrencyCode(line.amountsIn)) {
+                Tell("The option --in needs a currency code of three letters, such as EUR.");
+                return false;
+            }
         } else if (options && a == QLatin1String("--filtered") && line.command == QLatin1String("export")) {
             line.filtered = true;
         } else if (options && a == QLatin1String("--skip-matching") &&
@@ -142,6 +164,13 @@ bool Parse(const QStringList& arguments, CommandLine& line) {
         }
         if (line.typeGiven && Trim(FromUnicode(line.type).value_or("")).empty()) {
             Tell("The option --type needs a text that Kelvorn can store.");
+            return false;
+        }
+        return true;
+    }
+    if (line.command == QLatin1String("update-rates")) {
+        if (line.files.size() > 1) {
+            Tell("kelvorn update-rates takes at most one FILE.");
             return false;
         }
         return true;
@@ -225,11 +254,38 @@ void ApplySavedFilters(const std::string& folder, const TStringGrid& master, TSt
     ApplyFilters(master, view, filters);
 }
 
-int Report(const std::string& folder, TStringGrid& master, const std::optional<AnsiString>& currency) {
+// The rates of the folder for a report in one currency; raises CommandFailure without them.
+ExchangeRates RatesFor(const std::string& folder, const AnsiString& code) {
+    std::optional<ExchangeRates> rates;
+    try {
+        rates = LoadRates(folder);
+    } catch (const Exception& e) {
+        throw CommandFailure(e.Message());
+    }
+    if (!rates)
+        throw CommandFailure("There are no exchange rates in " + folder +
+                             " to convert into " + code + ": run kelvorn update-rates first.");
+    if (!rates->Quotes(code))
+        throw CommandFailure("The exchange rates have no rate for " + code + ".");
+    return std::move(*rates);
+}
+
+int Report(const std::string& folder, TStringGrid& master, const CommandLine& line) {
     TStringGrid view(kColumnCount, 2);
     ReportInput input;
-    ApplySavedFilters(folder, master, view, input.filters, currency);
-    const Statistics s = ComputeStatistics(view);
+    std::optional<ExchangeRates> rates;
+    if (!line.amountsIn.empty()) rates = RatesFor(folder, line.amountsIn);
+    ApplySavedFilters(folder, master, view, input.filters, line.currency);
+    Statistics s;
+    if (rates) {
+        const CurrencyCodes codes = ReadCurrencyCodes(TIniFile(folder + "/options.ini"));
+        Converter converter(*rates, codes, line.amountsIn);
+        s = FormatStatistics(ConvertedTotals(view, converter), MoneyLabel(line.amountsIn));
+        input.amountsIn = line.amountsIn;
+        Tell(converter.Explanation());
+    } else {
+        s = ComputeStatistics(view);
+    }
     const StatLabel* ordered[9] = {&s.buyIns, &s.totalGains, &s.netGains, &s.itm,          &s.roi,
                                    &s.games,  &s.hours,      &s.hourly,   &s.itmFromBubble};
     for (int i = 0; i < 9; ++i) {
@@ -365,8 +421,38 @@ int ImportSummaries(DataFiles& files, TStringGrid& master, const CommandLine& li
 }
 } // namespace
 
+// The rates from a file when one is named, else from the address in the settings.
+int UpdateRates(const std::string& folder, const CommandLine& line) {
+    if (!line.files.isEmpty()) {
+        const std::string path = line.files[0].toStdString();
+        try {
+            FileReader reader;
+            if (!reader.Open(path)) throw CommandFailure("There is no file " + PathText(line.files[0]) + ".");
+            if (reader.Size() > (size_t(64) << 20))
+                throw CommandFailure("The file " + PathText(line.files[0]) + " is larger than 64 MB: no rates file.");
+            std::string bytes;
+            ReadWholeFile(path, bytes);
+            const ExchangeRates rates = InstallRates(folder, std::move(bytes));
+            Tell("The exchange rates now run to " + rates.LastDayText() + ".");
+            return kDone;
+        } catch (const CommandFailure&) {
+            throw;
+        } catch (const Exception& e) {
+            throw CommandFailure(e.Message());
+        }
+    }
+    RatesDownload download(folder, RatesUrl(folder + "/options.ini"));
+    QEventLoop loop;
+    QObject::connect(&download, &RatesDownload::Finished, &loop, &QEventLoop::quit);
+    download.Start();
+    if (download.Running()) loop.exec();
+    if (!download.Rates()) throw CommandFailure(download.Message());
+    Tell("The exchange rates now run to " + download.Rates()->LastDayText() + ".");
+    return kDone;
+}
+
 bool IsCommandName(const QString& word) {
-    return word == QLatin1String("report") || word == QLatin1String("export") ||
+    return word == QLatin1String("report") || word == QLatin1String("export") || word == QLatin1String("update-rates") ||
            word == QLatin1String("import") || word == QLatin1String("import-summaries");
 }
 
@@ -391,9 +477,13 @@ int RunCommand(const QStringList& arguments) {
             if (line.command == QLatin1String("import") || line.command == QLatin1String("import-summaries"))
                 throw CommandFailure(files.SaveBlockedReason());
         }
+        if (line.command == QLatin1String("update-rates")) {
+            if (!writable) throw CommandFailure(files.SaveBlockedReason());
+            return UpdateRates(path, line);
+        }
         LoadFolder(files, master, Saves(line));
         int code = kDone;
-        if (line.command == QLatin1String("report")) code = Report(path, master, line.currency);
+        if (line.command == QLatin1String("report")) code = Report(path, master, line);
         if (line.command == QLatin1String("export")) code = Export(path, master, line);
         if (line.command == QLatin1String("import")) code = Import(files, master, line);
         if (line.command == QLatin1String("import-summaries")) code = ImportSummaries(files, master, line);

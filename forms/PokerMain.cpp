@@ -1,4 +1,5 @@
 #include "forms/PokerMain.h"
+#include "analysis/Conversion.h"
 #include "analysis/Reports.h"
 #include "forms/About.h"
 #include "forms/AddTourney.h"
@@ -6,10 +7,10 @@
 #include "forms/AdderCur.h"
 #include "forms/Backer.h"
 #include "forms/DesignedFont.h"
-#include "forms/ImportSummaries.h"
 #include "forms/Initialize.h"
 #include "forms/Results.h"
 #include "forms/Settings.h"
+#include "forms/ImportSummaries.h"
 #include "forms/SummaryWatcher.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Locale.h"
@@ -17,7 +18,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowFrame.h"
 #include "records/EntryTable.h"
-#include <QAbstractSpinBox>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -27,11 +28,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QAbstractSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -47,8 +49,7 @@ const QString kNoTournamentsText = QStringLiteral(
 namespace {
 constexpr int kMinWidth = 640, kMinHeight = 480;
 
-TLabel* MakeLabel(const char* caption, QWidget* parent,
-                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+TLabel* MakeLabel(const char* caption, QWidget* parent, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
     auto* label = new TLabel(parent);
     label->SetCaption(caption);
     label->setAlignment(align);
@@ -57,12 +58,9 @@ TLabel* MakeLabel(const char* caption, QWidget* parent,
 
 QColor ColourOf(LabelColour colour) {
     switch (colour) {
-    case LabelColour::Navy:
-        return kNavy;
-    case LabelColour::Maroon:
-        return kMaroon;
-    case LabelColour::WindowText:
-        break;
+    case LabelColour::Navy: return kNavy;
+    case LabelColour::Maroon: return kMaroon;
+    case LabelColour::WindowText: break;
     }
     return WindowTextColour();
 }
@@ -117,15 +115,11 @@ TFormRevivEvazirirMain::TFormRevivEvazirirMain() {
     BuildMenus();
 
     // Keyboard order: the grid, then the filters.
-    QWidget* order[] = {StringGrid1,      CheckTourneyTypeFilter,
-                        ComboTourneyType, CheckBuyInFilter,
-                        EditBuyIn1,       EditBuyIn2,
-                        ComboCoin,        CheckFromDateFilter,
-                        DateTimePicker1,  CheckToDateFilter,
-                        DateTimePicker2,  CheckCurrencyFilter,
+    QWidget* order[] = {StringGrid1,      CheckTourneyTypeFilter, ComboTourneyType,    CheckBuyInFilter,
+                        EditBuyIn1,       EditBuyIn2,             ComboCoin,           CheckFromDateFilter,
+                        DateTimePicker1,  CheckToDateFilter,      DateTimePicker2,     CheckCurrencyFilter,
                         ComboCurrency};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     qApp->installEventFilter(this);
 
     // Designed at 632 x 472, centred on the screen when first shown.
@@ -166,11 +160,9 @@ void TFormRevivEvazirirMain::BuildGrid() {
     connect(StringGrid1, &TGridView::ContextPopup, this,
             [this](QPoint pos, bool fromKeyboard) { OpenContextMenu(pos, fromKeyboard); });
     StringGrid1->SetSortableTitles();
-    connect(StringGrid1, &TGridView::SortClicked, this, [this](int column, bool descending) {
-        Guarded([&] { StringGrid1TitleClick(column, descending); });
-    });
-    connect(StringGrid1, &TGridView::RowActivated, this,
-            [this](int row) { Guarded([&] { ModifyEntryRow(row); }); });
+    connect(StringGrid1, &TGridView::SortClicked, this,
+            [this](int column, bool descending) { Guarded([&] { StringGrid1TitleClick(column, descending); }); });
+    connect(StringGrid1, &TGridView::RowActivated, this, [this](int row) { Guarded([&] { ModifyEntryRow(row); }); });
 }
 
 void TFormRevivEvazirirMain::BuildFilters() {
@@ -242,7 +234,7 @@ void TFormRevivEvazirirMain::BuildFilters() {
     grid->setRowStretch(8, 1);
 
     for (QWidget* w : std::initializer_list<QWidget*>{ComboTourneyType, EditBuyIn1, EditBuyIn2, ComboCoin,
-                                                      DateTimePicker1, DateTimePicker2, ComboCurrency})
+                                                       DateTimePicker1, DateTimePicker2, ComboCurrency})
         w->setEnabled(false);
 
     CheckTourneyTypeFilter->OnClick = [this](TCheckBox*) { Guarded([&] { CheckTourneyTypeFilterClick(); }); };
@@ -267,11 +259,10 @@ void TFormRevivEvazirirMain::BuildStatistics() {
     grid->setVerticalSpacing(2);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 
-    const char* captions[9] = {
-        "Total Buy-Ins:", "Total Gains:",  "Net Gains:", "In The Money:",   "Return On Investment:",
-        "Games played:",  "Hours played:", "Hourly $:",  "ITM from Bubble:"};
-    TLabel** captionLabels[9] = {&Label9, &Label10, &Label11, &Label4, &Label7,
-                                 &Label8, &Label12, &Label13, &Label14};
+    const char* captions[9] = {"Total Buy-Ins:", "Total Gains:",   "Net Gains:",     "In The Money:",
+                               "Return On Investment:", "Games played:", "Hours played:", "Hourly $:",
+                               "ITM from Bubble:"};
+    TLabel** captionLabels[9] = {&Label9, &Label10, &Label11, &Label4, &Label7, &Label8, &Label12, &Label13, &Label14};
     TLabel** valueLabels[9] = {&LabelBuyIns, &LabelTotalGains, &LabelNetGains, &LabelITM,          &LabelROI,
                                &LabelGames,  &LabelHours,      &LabelHourly,   &LabelITMFromBubble};
     const char* placeCaptions[9] = {"1st:", "2nd:", "3rd:", "4th:", "5th:", "6th:", "7th:", "8th:", "9th:"};
@@ -326,6 +317,9 @@ void TFormRevivEvazirirMain::BuildMenus() {
     N1 = File1->addSeparator();
     OpenDataFolder1 = File1->addAction(QStringLiteral("&Open data folder..."));
     ShowDataFolder1 = File1->addAction(QStringLiteral("&Show data folder"));
+    N5 = File1->addSeparator();
+    Updateexchangerates1 = File1->addAction(QStringLiteral("&Update exchange rates"));
+    Importexchangerates1 = File1->addAction(QStringLiteral("Import exchange &rates..."));
     N2 = File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("&Exit"));
     Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
@@ -338,20 +332,25 @@ void TFormRevivEvazirirMain::BuildMenus() {
     Undo1 = Edit1->addAction(QStringLiteral("&Undo"));
     Undo1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
     Redo1 = Edit1->addAction(QStringLiteral("&Redo"));
-    Redo1->setShortcuts(
-        {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+    Redo1->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
     N4 = Edit1->addSeparator();
     Modifytournament1 = Edit1->addAction(QStringLiteral("&Modify tournament..."));
     Modifytournament1->setShortcut(QKeySequence(QStringLiteral("Ctrl+M")));
     Deletetournaments1 = Edit1->addAction(QStringLiteral("&Delete tournaments..."));
     Deletetournaments1->setShortcut(QKeySequence(Qt::Key_Delete));
     // Their keys act in the grid only (see ShortcutAction): Del in a field deletes a character.
-    for (QAction* a : {Modifytournament1, Deletetournaments1, Undo1, Redo1})
-        a->setShortcutContext(Qt::WidgetShortcut);
+    for (QAction* a : {Modifytournament1, Deletetournaments1, Undo1, Redo1}) a->setShortcutContext(Qt::WidgetShortcut);
     UpdateUndoItems();
     View1 = MainMenu1->addMenu(QStringLiteral("&View"));
     Results1 = View1->addAction(QStringLiteral("&Results..."));
     Results1->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+    N6 = View1->addSeparator();
+    Currencies1 = View1->addAction(QStringLiteral("&Currencies..."));
+    Showamountsin1 = View1->addMenu(QStringLiteral("&Show amounts in"));
+    AmountsInGroup = new QActionGroup(this);
+    // The currencies that have rates are known only once the rates are read: when the menu opens.
+    connect(Showamountsin1, &QMenu::aboutToShow, this, [this] { Guarded([&] { FillShowamountsin1(true); }); });
+    FillShowamountsin1();
     Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
     About1 = Help1->addAction(QStringLiteral("&About..."));
     About1->setShortcut(QKeySequence(QStringLiteral("F1")));
@@ -383,6 +382,9 @@ void TFormRevivEvazirirMain::BuildMenus() {
     bind(OpenDataFolder1, &TFormRevivEvazirirMain::OpenDataFolder1Click);
     bind(ShowDataFolder1, &TFormRevivEvazirirMain::ShowDataFolder1Click);
     bind(Results1, &TFormRevivEvazirirMain::Results1Click);
+    bind(Updateexchangerates1, &TFormRevivEvazirirMain::Updateexchangerates1Click);
+    bind(Importexchangerates1, &TFormRevivEvazirirMain::Importexchangerates1Click);
+    bind(Currencies1, &TFormRevivEvazirirMain::Currencies1Click);
     bind(Modify1, &TFormRevivEvazirirMain::Modify1Click);
     bind(Delete1, &TFormRevivEvazirirMain::Delete1Click);
     bind(Modifytournament1, &TFormRevivEvazirirMain::Modifytournament1Click);
@@ -421,9 +423,6 @@ void TFormRevivEvazirirMain::ApplyFilters() {
         Columns->FitToContents(false);
     }
     UpdateStatistics();
-    const AnsiString mixed = MixedCurrenciesText(ViewTable);
-    LabelMixedCurrencies->SetCaption(mixed);
-    LabelMixedCurrencies->setVisible(!mixed.empty());
     emit ViewRebuilt();
 }
 
@@ -445,8 +444,7 @@ void TFormRevivEvazirirMain::FilterToGroup(const GroupFilter& group) {
         tick(CheckTourneyTypeFilter, ComboTourneyType);
     }
     if (group.buyIn) {
-        for (auto [edit, text] :
-             {std::pair{EditBuyIn1, (*group.buyIn)[0]}, std::pair{EditBuyIn2, (*group.buyIn)[1]}}) {
+        for (auto [edit, text] : {std::pair{EditBuyIn1, (*group.buyIn)[0]}, std::pair{EditBuyIn2, (*group.buyIn)[1]}}) {
             auto keep = std::move(edit->OnChange);
             edit->OnChange = nullptr;
             edit->SetText(text);
@@ -458,15 +456,14 @@ void TFormRevivEvazirirMain::FilterToGroup(const GroupFilter& group) {
         ComboCoin->setEnabled(true);
     }
     if (group.from) {
-        const QDate from = CheckFromDateFilter->Checked()
-                               ? std::max(*group.from, DateTimePicker1->Value().date)
-                               : *group.from;
+        const QDate from = CheckFromDateFilter->Checked() ? std::max(*group.from, DateTimePicker1->Value().date)
+                                                          : *group.from;
         DateTimePicker1->SetDate(from);
         tick(CheckFromDateFilter, DateTimePicker1);
     }
     if (group.to) {
-        const QDate to =
-            CheckToDateFilter->Checked() ? std::min(*group.to, DateTimePicker2->Value().date) : *group.to;
+        const QDate to = CheckToDateFilter->Checked() ? std::min(*group.to, DateTimePicker2->Value().date)
+                                                      : *group.to;
         DateTimePicker2->SetDate(to);
         tick(CheckToDateFilter, DateTimePicker2);
     }
@@ -475,8 +472,7 @@ void TFormRevivEvazirirMain::FilterToGroup(const GroupFilter& group) {
 
 void TFormRevivEvazirirMain::GoToViewRow(int row) {
     if (row < 1 || row > ViewTable.RowCount() - 2) return;
-    const QModelIndex index =
-        StringGrid1->model()->index(row - 1, std::max(0, StringGrid1->currentIndex().column()));
+    const QModelIndex index = StringGrid1->model()->index(row - 1, std::max(0, StringGrid1->currentIndex().column()));
     StringGrid1->setCurrentIndex(index);
     StringGrid1->scrollTo(index);
     activateWindow();
@@ -484,25 +480,32 @@ void TFormRevivEvazirirMain::GoToViewRow(int row) {
 }
 
 void TFormRevivEvazirirMain::UpdateStatistics() {
-    ShowStatistics(ComputeStatistics(ViewTable));
+    const std::unique_ptr<Converter> converter = MakeConverter();
+    const AnsiString money = converter ? MoneyLabel(converter->Code()) : AnsiString("$");
+    Label13->SetCaption("Hourly " + money + ":");
+    shownIn_ = converter ? converter->Code() : AnsiString();
+    if (!converter) {
+        ShowStatistics(ComputeStatistics(ViewTable));
+        const AnsiString mixed = MixedCurrenciesText(ViewTable);
+        LabelMixedCurrencies->SetCaption(mixed);
+        LabelMixedCurrencies->setVisible(!mixed.empty());
+        return;
+    }
+    ShowStatistics(FormatStatistics(ConvertedTotals(ViewTable, *converter), money));
+    LabelMixedCurrencies->SetCaption(converter->Explanation());
+    LabelMixedCurrencies->setVisible(true);
 }
 
 void TFormRevivEvazirirMain::ShowStatistics(const Statistics& s) {
-    const std::pair<TLabel*, const StatLabel*> labels[] = {{LabelBuyIns, &s.buyIns},
-                                                           {LabelTotalGains, &s.totalGains},
-                                                           {LabelNetGains, &s.netGains},
-                                                           {LabelITM, &s.itm},
-                                                           {LabelROI, &s.roi},
-                                                           {LabelGames, &s.games},
-                                                           {LabelHours, &s.hours},
-                                                           {LabelHourly, &s.hourly},
-                                                           {LabelITMFromBubble, &s.itmFromBubble}};
+    const std::pair<TLabel*, const StatLabel*> labels[] = {
+        {LabelBuyIns, &s.buyIns}, {LabelTotalGains, &s.totalGains}, {LabelNetGains, &s.netGains},
+        {LabelITM, &s.itm},       {LabelROI, &s.roi},               {LabelGames, &s.games},
+        {LabelHours, &s.hours},   {LabelHourly, &s.hourly},         {LabelITMFromBubble, &s.itmFromBubble}};
     for (auto& [label, value] : labels) {
         label->SetCaption(value->text);
         label->SetTextColour(ColourOf(value->colour));
     }
-    for (int place = 1; place <= 9; ++place)
-        PlaceLabel(place)->SetCaption(s.places[place - 1]);
+    for (int place = 1; place <= 9; ++place) PlaceLabel(place)->SetCaption(s.places[place - 1]);
 }
 
 TLabel* TFormRevivEvazirirMain::PlaceLabel(int place) const {
@@ -550,19 +553,15 @@ void TFormRevivEvazirirMain::OfferEntryTexts() {
     const std::vector<AnsiString> types = OfferedItems(FormAdder->Memo1->Lines(), usedTexts_.types);
     const std::vector<AnsiString> currencies =
         OfferedItems(FormAddCurrencyStrings->Memo1->Lines(), usedTexts_.currencies);
-    for (TComboBox* box : {ComboTourneyType, FormAddGame->ComboTourneyType})
-        box->SetItems(types);
-    for (TComboBox* box : {ComboCoin, ComboCurrency, FormAddGame->ComboCoin})
-        box->SetItems(currencies);
+    for (TComboBox* box : {ComboTourneyType, FormAddGame->ComboTourneyType}) box->SetItems(types);
+    for (TComboBox* box : {ComboCoin, ComboCurrency, FormAddGame->ComboCoin}) box->SetItems(currencies);
 }
 
 void TFormRevivEvazirirMain::EditBuyIn1Change(TEdit* sender) {
     if (CheckBuyInText(sender)) ApplyFilters();
 }
 
-void TFormRevivEvazirirMain::ComboTourneyTypeChange() {
-    ApplyFilters();
-}
+void TFormRevivEvazirirMain::ComboTourneyTypeChange() { ApplyFilters(); }
 
 bool TFormRevivEvazirirMain::CheckBuyInText(TEdit* edit) {
     const char separator = CurrentLocale().decimalSeparator;
@@ -578,13 +577,9 @@ bool TFormRevivEvazirirMain::CheckBuyInText(TEdit* edit) {
 
 // --- Menus ---
 
-void TFormRevivEvazirirMain::Exit1Click() {
-    close();
-}
+void TFormRevivEvazirirMain::Exit1Click() { close(); }
 
-void TFormRevivEvazirirMain::About1Click() {
-    ShowModal(*FormAbout);
-}
+void TFormRevivEvazirirMain::About1Click() { ShowModal(*FormAbout); }
 
 // --- Data folder ---
 
@@ -606,8 +601,8 @@ void TFormRevivEvazirirMain::SetReadOnly() {
     ReadOnly = true;
     setWindowTitle(windowTitle() + kReadOnlyTitle);
     // Watching summary folders imports too: nothing of it runs on a folder that cannot change.
-    for (QAction* a : {Addtournament1, Importfromcsv1, Importtournamentsummaries1, Watchsummaryfolders1,
-                       Modify1, Delete1, Modifytournament1, Deletetournaments1})
+    for (QAction* a : {Addtournament1, Importfromcsv1, Importtournamentsummaries1, Watchsummaryfolders1, Modify1, Delete1,
+                       Modifytournament1, Deletetournaments1})
         a->setEnabled(false);
 }
 
@@ -632,9 +627,7 @@ void TFormRevivEvazirirMain::ShowDataFolder1Click() {
                         FromUnicode(QDir::toNativeSeparators(DataFolder)).value_or(DataFolder.toStdString()));
 }
 
-void TFormRevivEvazirirMain::Results1Click() {
-    ShowResults(this);
-}
+void TFormRevivEvazirirMain::Results1Click() { ShowResults(this); }
 
 // The reports copy what the window shows: the filter controls and the statistics labels' texts.
 ReportInput TFormRevivEvazirirMain::ShownStatistics() const {
@@ -646,12 +639,11 @@ ReportInput TFormRevivEvazirirMain::ShownStatistics() const {
         input.labels[i] = values[i]->Caption();
         input.places[i] = PlaceLabel(i + 1)->Caption();
     }
+    input.amountsIn = shownIn_;
     return input;
 }
 
-void TFormRevivEvazirirMain::Copystatistics1Click() {
-    PutClipboardText(StatisticsReport(ShownStatistics()));
-}
+void TFormRevivEvazirirMain::Copystatistics1Click() { PutClipboardText(StatisticsReport(ShownStatistics())); }
 
 void TFormRevivEvazirirMain::Copyalldata1Click() {
     // The statistics part is built here again rather than read back from the clipboard, so that
@@ -685,8 +677,7 @@ void TFormRevivEvazirirMain::OpenContextMenu(const QPoint& posInView, bool fromK
 
 void TFormRevivEvazirirMain::StringGrid1ContextPopup(const QPoint& mousePos, bool& /*handled*/) {
     // From the keyboard the menu is about the current row, so that keyboard users can modify and delete.
-    PopupRow =
-        (mousePos == QPoint(-1, -1)) ? StringGrid1->CurrentGridRow() : StringGrid1->GridRowAt(mousePos);
+    PopupRow = (mousePos == QPoint(-1, -1)) ? StringGrid1->CurrentGridRow() : StringGrid1->GridRowAt(mousePos);
     const bool dataRow = PopupRow >= 1 && PopupRow <= ViewTable.RowCount() - 2;
     popupRecord_ = dataRow ? RecordOf(ViewTable, PopupRow) : nullptr;
     Modify1->setEnabled(dataRow && !ReadOnly);

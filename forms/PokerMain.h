@@ -10,13 +10,19 @@
 #include "platform/ui/ColumnSizer.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/GridView.h"
+#include "records/CurrencyCodes.h"
 #include "records/EntryHistory.h"
+#include "records/Rates.h"
 #include <QDate>
 #include <QMainWindow>
 #include <array>
+#include <memory>
 #include <optional>
 
 class QAction;
+class QActionGroup;
+class Converter;
+class RowCurrencies;
 class QLabel;
 class QGroupBox;
 class QMenu;
@@ -80,6 +86,11 @@ class TFormRevivEvazirirMain : public QMainWindow {
     QAction *Importtournamentsummaries1, *Watchsummaryfolders1;
     QAction *OpenDataFolder1, *ShowDataFolder1, *N2; // the data folder's items, before Exit
     QAction* Results1;
+    // The exchange rates: File's update and import, View's currencies and the currency shown.
+    QAction *N5, *Updateexchangerates1, *Importexchangerates1;
+    QAction *N6, *Currencies1;
+    QMenu* Showamountsin1;
+    QActionGroup* AmountsInGroup;
     // The status line's word of where the entries are kept, once the data files could not be
     // written because another program changed them; null until then.
     QLabel* LabelKeptAside = nullptr;
@@ -106,6 +117,24 @@ class TFormRevivEvazirirMain : public QMainWindow {
                       std::vector<int> after);
     // Keeps an import that put the entries from master row `firstRow` on in.
     void RecordImport(int firstRow);
+
+    // The code of the currency that every amount is converted into; empty for each currency as entered.
+    AnsiString AmountsIn;
+    // The code of each currency text, as the player chose it.
+    CurrencyCodes Codes;
+    // The rates of the data folder, read when first needed; null while there are none. A file that
+    // cannot be used is said once, and counts as none.
+    const ExchangeRates* Rates();
+    void SetRates(ExchangeRates rates);
+    // A converter into AmountsIn when it can convert; null for each currency as entered.
+    std::unique_ptr<Converter> MakeConverter();
+    // Shows the amounts in `code`, or as entered for an empty one.
+    void SetAmountsIn(const AnsiString& code);
+    void Updateexchangerates1Click();
+    void Importexchangerates1Click();
+    void Currencies1Click();
+    // The submenu's choices; the rates are read for it only when it opens or a currency is chosen.
+    void FillShowamountsin1(bool opening = false);
 
     bool IncludeRemarks = false;
     int PopupRow = 0;
@@ -219,6 +248,10 @@ class TFormRevivEvazirirMain : public QMainWindow {
     const EntryRecord* popupRecord_ = nullptr; // the entry under the context menu when it last opened
     bool resizing_ = false;
     bool closingQuietly_ = false;
+    std::optional<ExchangeRates> rates_;
+    bool ratesRead_ = false;
+    AnsiString shownIn_;             // the code the panel shows its amounts in, empty as entered
+    std::unique_ptr<RowCurrencies> rowCurrencies_; // the master's currencies, for the conversions
 };
 
 extern TFormRevivEvazirirMain* FormRevivEvazirirMain;

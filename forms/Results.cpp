@@ -1,4 +1,6 @@
 #include "forms/Results.h"
+#include "analysis/Conversion.h"
+#include "records/Currency.h"
 #include "forms/DesignedFont.h"
 #include "forms/PokerMain.h"
 #include "platform/core/DateTime.h"
@@ -265,7 +267,10 @@ QWidget* TFormResults::BuildConfidence() {
 // --- Figures ---
 
 void TFormResults::Recompute() {
-    results_ = ComputeResults(main_->ViewTable, ChosenGrouping());
+    // In the currency the main window shows, when it shows one: one line, one block.
+    const std::unique_ptr<Converter> converter = main_->MakeConverter();
+    results_ = ComputeResults(main_->ViewTable, ChosenGrouping(), converter.get());
+    converted_ = converter != nullptr;
 
     // The chooser lists the view's currencies, most entries first, then all of them at once; the chosen
     // one stays if it still shows.
@@ -574,6 +579,9 @@ bool TFormResults::FilterToRow(int tableRow) {
     const BreakdownRow& row = *groups[size_t(tableRow)];
     GroupFilter filter;
     filter.currency = row.currency;
+    // Converted, the rows hold every currency: only a buy-in names the one it was entered in.
+    if (converted_)
+        filter.currency = ChosenGrouping() == Grouping::BuyIn ? AnsiString(CurrencyOfBuyIn(row.group)) : AnsiString();
     switch (ChosenGrouping()) {
     case Grouping::Type:
         filter.type = row.group;
@@ -583,9 +591,9 @@ bool TFormResults::FilterToRow(int tableRow) {
         const size_t plus = row.group.find(" + ");
         if (plus == AnsiString::npos) return false;
         AnsiString rake = row.group.substr(plus + 3);
-        if (!row.currency.empty() && rake.size() > row.currency.size() &&
-            rake.compare(rake.size() - row.currency.size(), row.currency.size(), row.currency) == 0)
-            rake.resize(rake.size() - row.currency.size());
+        if (!filter.currency.empty() && rake.size() > filter.currency.size() &&
+            rake.compare(rake.size() - filter.currency.size(), filter.currency.size(), filter.currency) == 0)
+            rake.resize(rake.size() - filter.currency.size());
         filter.buyIn = std::array<AnsiString, 2>{Trim(row.group.substr(0, plus)), Trim(rake)};
         break;
     }

@@ -97,6 +97,7 @@ class TFormResults : public QWidget {
     std::vector<QLineSeries*> moreLines_;  // the others, for "All currencies"
     QScatterSeries* downswing_;
     Results results_;
+    bool converted_ = false; // in the one currency the main window shows
     std::vector<BreakdownRow> shownRows_;
     int sortColumn_ = -1;
     bool sortAscending_ = true;

@@ -111,6 +111,9 @@ void ShowViewSettings(const TIniFile& ini) {
     m->ComboCurrency->SetText(currency.currency);
     const ColumnWidths widths = ReadColumnWidths(ini);
     m->Columns->SetUserWidths(std::vector<int>(widths.begin(), widths.end()));
+    m->AmountsIn = Trim(ini.ReadString("Rates", "amounts_in", ""));
+    if (!IsCurrencyCode(m->AmountsIn)) m->AmountsIn.clear();
+    m->Codes = ReadCurrencyCodes(ini);
 }
 
 void WriteViewSettings(TIniFile& ini) {
@@ -121,6 +124,10 @@ void WriteViewSettings(TIniFile& ini) {
     std::copy_n(user.begin(), std::min(user.size(), widths.size()), widths.begin());
     WriteColumnWidths(ini, widths);
     WriteMaximized(ini, m->isMaximized());
+    // Each currency as entered leaves a file that never had the key as it was.
+    if (!m->AmountsIn.empty() || !ini.ReadString("Rates", "amounts_in", "").empty())
+        ini.WriteString("Rates", "amounts_in", m->AmountsIn);
+    WriteCurrencyCodes(ini, m->Codes);
 }
 } // namespace
 

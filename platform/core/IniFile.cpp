@@ -107,6 +107,15 @@ AnsiString TIniFile::ReadString(std::string_view section, std::string_view key,
     return AnsiString(value.substr(0, kMaxValueLength));
 }
 
+std::vector<AnsiString> TIniFile::ReadKeys(std::string_view section) const {
+    std::vector<AnsiString> keys;
+    const int header = FindSection(TrimBlanks(section));
+    if (header < 0) return keys;
+    for (int i = header + 1, end = SectionEnd(header); i < end; ++i)
+        if (lines_[size_t(i)].kind == Line::Key && lines_[size_t(i)].hasValue) keys.push_back(lines_[size_t(i)].name);
+    return keys;
+}
+
 int TIniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
     return TryStrToInt(ReadString(section, key, "")).value_or(defaultValue);
 }

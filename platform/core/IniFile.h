@@ -22,6 +22,8 @@ class TIniFile {
     // A value that is no integer gives the default.
     int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+    // The names of the keys of a section that have a value, in file order.
+    std::vector<AnsiString> ReadKeys(std::string_view section) const;
 
     // Replaces the key's value, or adds the key at the end of its section, adding the
     // section at the end of the file when it is missing.

@@ -490,7 +490,7 @@ Result Finish(Reading& r) {
     TournamentSummary s;
     s.site = r.site;
     s.number = r.number;
-    s.room = r.room;
+    s.room = ToAnsi(r.room); // as the remark writes it, so that the key leads the remark
     auto currency = Currency(r);
     if (r.notMoney || !currency) {
         s.outcome = TournamentSummary::Outcome::NotMoney;

@@ -111,4 +111,35 @@ TEST_F(CommandRunTest, ReportAndFilteredExportFollowTheCurrencyFilterAndReportTa
     EXPECT_NE(err.find("The option --currency needs a currency."), std::string::npos) << err;
     EXPECT_EQ(Run({"export", "--currency", "R$", "-"}), 2) << "only the report takes it";
 }
+TEST_F(CommandRunTest, UpdateRatesFromAFileAndAReportInOneCurrency) {
+    // Made-up rates in the bank's form, and two entries: 10 + 1 US$ and 50 + 5 R$ on the 14th.
+    const std::string rates = "Date,USD,BRL,\n2026-12-16,1.1000,6.0000,\n2026-12-14,1.0500,5.8000,\n";
+    Write("hist.csv", rates);
+    Write("foreign.csv", "Name,Amount\nAlice,10\n");
+    Write("in.csv", kHeading + "2026-12-14,STT,10,1,US$,9,3,1,36,60,\r\n2026-12-14,STT,50,5,R$,9,3,5,0,60,\r\n");
+    ASSERT_EQ(Run({"import", Path("in.csv")}), 0) << err;
+
+    EXPECT_EQ(Run({"report", "--in", "EUR"}), 2);
+    EXPECT_NE(err.find("There are no exchange rates in "), std::string::npos) << err;
+    EXPECT_NE(err.find("run kelvorn update-rates first."), std::string::npos) << err;
+    EXPECT_EQ(out, "");
+
+    EXPECT_EQ(Run({"update-rates", Path("foreign.csv")}), 2);
+    EXPECT_NE(err.find("not the European Central Bank's history"), std::string::npos) << err;
+    EXPECT_EQ(Read("rates.csv"), "");
+    ASSERT_EQ(Run({"update-rates", Path("hist.csv")}), 0) << err;
+    EXPECT_EQ(err, "The exchange rates now run to 2026-12-16.\n");
+    EXPECT_EQ(Read("rates.csv"), rates);
+    EXPECT_EQ(Run({"update-rates", Path("foreign.csv")}), 2);
+    EXPECT_EQ(Read("rates.csv"), rates);
+
+    ASSERT_EQ(Run({"report", "--in", "eur"}), 0) << err;
+    // 11 / 1.05 + 55 / 5.8 = 10.476... + 9.482...
+    EXPECT_NE(out.find("\nAmounts in: EUR\n\nTotal Buy-Ins: (\xE2\x82\xAC 19.96)\n"), std::string::npos) << out;
+    EXPECT_EQ(Run({"report", "--in", "CHF"}), 2);
+    EXPECT_EQ(err, "The exchange rates have no rate for CHF.\n");
+    ASSERT_EQ(Run({"report"}), 0);
+    EXPECT_EQ(out.find("Amounts in"), std::string::npos);
+    EXPECT_NE(out.find("Total Buy-Ins: ($ 66.00)"), std::string::npos) << out;
+}
 } // namespace
