@@ -30,7 +30,7 @@ const char* const kUsage =
     "Usage: kelvorn report [--data DIR] [--currency TEXT] [--in CODE]\n"
     "       kelvorn export [--data DIR] [--filtered] FILE\n"
     "       kelvorn import [--data DIR] [--skip-matching] FILE\n"
-    "       kelvorn import-summaries [--data DIR] [--player NAME]... [--type TEXT] PATH...\n"
+    "       kelvorn import-summaries [--data DIR] [--player NAME]... [--type TEXT] [--again] PATH...\n"
     "       kelvorn update-rates [--data DIR] [FILE]\n"
     "FILE \"-\" stands for standard output (export) or standard input (import).\n";
 
@@ -67,6 +67,7 @@ struct CommandLine {
     QStringList players; // import-summaries: the player's screen names
     QString type;        // import-summaries: one type for every entry
     bool typeGiven = false;
+    bool again = false; // import-summaries: adds the tournaments deleted here before
 };
 
 // Returns false, having said why, for arguments the command does not take.
@@ -149,6 +150,9 @@ bool Parse(const QStringList& arguments, CommandLine& line) {
                 line.type = value;
                 line.typeGiven = true;
             }
+        } else if (options && a == QLatin1String("--again") &&
+                   line.command == QLatin1String("import-summaries")) {
+            line.again = true;
         } else if (options && a.startsWith(QLatin1Char('-')) && a != QLatin1String("-")) {
             Tell("kelvorn " + line.command.toStdString() + " does not take the option " + a.toStdString() +
                  ".");
@@ -325,15 +329,7 @@ int Export(const std::string& folder, TStringGrid& master, const CommandLine& li
 
 // What an import did: "Added 2,000 entries.", and the lines left out as entries already here.
 AnsiString ImportedText(int added, int skipped) {
-    const auto grouped = [](int n) {
-        const std::string digits = std::to_string(n);
-        std::string text;
-        for (size_t i = 0; i < digits.size(); ++i) {
-            if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-            text += digits[i];
-        }
-        return text;
-    };
+    const auto grouped = [](int n) { return Grouped(n); };
     AnsiString text = added == 0   ? "No entries were added."
                       : added == 1 ? "Added 1 entry."
                                    : "Added " + grouped(added) + " entries.";
@@ -376,7 +372,8 @@ int Import(DataFiles& files, TStringGrid& master, const CommandLine& line) {
     Tell(ImportedText(added, skipped));
     return kDone;
 }
-// Every summary under the paths, checked first: a file refused, and nothing is imported.
+// Every summary under the paths: each file that reads is imported, each refused one is named on a
+// line of its own, and the exit code says whether any was refused.
 int ImportSummaries(DataFiles& files, TStringGrid& master, const CommandLine& line) {
     SummaryImportOptions options;
     for (const QString& name : line.players) {
@@ -389,26 +386,27 @@ int ImportSummaries(DataFiles& files, TStringGrid& master, const CommandLine& li
         options.players.betfair.push_back(utf8);
     }
     if (line.typeGiven) options.type = *FromUnicode(line.type);
-    SummaryImport import(master, std::move(options));
+    options.again = line.again;
+    std::optional<SummaryImport> import;
     std::vector<std::string> paths;
     for (const QString& path : line.files)
         paths.push_back(path.toStdString());
     try {
-        import.Read(paths);
+        import.emplace(master, std::move(options), files.Folder());
+        import->Read(paths);
     } catch (const Exception& e) {
         throw CommandFailure(e.Message());
     }
     // Entries that match one already here are left out: the same tournament, however it came in.
     const bool includeMatching = false;
-    Tell(import.Summary(includeMatching));
-    if (!import.Refused().empty()) {
-        Tell("Nothing was imported.");
-        return kRefused;
-    }
-    const int toAdd = import.ToAdd(includeMatching);
+    Tell(import->Summary(includeMatching));
+    const size_t refused = import->Refused().size();
+    for (const ImportRefusal& refusal : import->Refused())
+        Tell("  " + SummaryImport::RefusalLine(refusal));
+    const int toAdd = import->ToAdd(includeMatching) + import->Updates();
     int added = 0;
     try {
-        added = import.Commit(master, files, includeMatching, true);
+        added = import->Commit(master, files, includeMatching, false);
     } catch (const ESaveFinishedLater& e) { // written: the next save or start puts them in place
         Tell(e.Message());
         added = toAdd;
@@ -416,8 +414,14 @@ int ImportSummaries(DataFiles& files, TStringGrid& master, const CommandLine& li
         throw CommandFailure(e.Message());
     }
     // Told once it is done: a save that fails has said so instead.
-    Tell(ImportedText(added, 0));
-    return kDone;
+    AnsiString done = ImportedText(added, 0);
+    if (refused > 0) {
+        done.pop_back(); // its full stop
+        done +=
+            "; " + (refused == 1 ? AnsiString("1 file") : Grouped(int64_t(refused)) + " files") + " refused.";
+    }
+    Tell(done);
+    return refused > 0 ? kRefused : kDone;
 }
 } // namespace
 

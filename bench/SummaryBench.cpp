@@ -122,7 +122,8 @@ struct Data {
         import.Read({zip});
         if (import.ToAdd(false) != kTournaments || !import.Refused().empty())
             error = "the summaries did not all import: " + import.Summary(false).substr(0, 300);
-        import.AddTo(master, false);
+        DataFiles files(dir.path().toStdString());
+        import.Commit(master, files, false, true);
         ExportCsv(master, csv);
         ReleaseEntries(master);
     }

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QLabel;
+class QListWidget;
 class QPushButton;
 
 class TFormImportResult : public QDialog {
@@ -17,13 +18,20 @@ class TFormImportResult : public QDialog {
     TFormImportResult(const QString& title, int matchingCount, std::function<AnsiString(bool)> summary,
                       std::function<int(bool)> toAdd, QWidget* parent);
     bool IncludeMatching() const;
+    // The refused files, each a line of a list that scrolls; the list stays hidden while empty.
+    void SetRefused(const QStringList& lines);
+    // A box "Add the deleted ones again", shown when `deleted` is more than 0: `again` is told its
+    // state, and the summary is worded anew.
+    void OfferAgain(int deleted, std::function<void(bool)> again);
 
     QLabel* Text;
-    QCheckBox* CheckAddMatching;
+    QListWidget* ListRefused;
+    QCheckBox *CheckAddMatching, *CheckAgain;
     QPushButton* ButtonImport;
 
   private:
     void Update();
+    std::function<void(bool)> again_;
     std::function<AnsiString(bool)> summary_;
     std::function<int(bool)> toAdd_;
 };

@@ -7,18 +7,31 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
 QString LastFolder() {
-    return QDir::homePath();
+    const std::string& last = CurrentSummarySettings().lastFolder;
+    const QString folder = QString::fromStdString(last);
+    return !last.empty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+// A chooser as large as the window over it allows: long file names and many files fit.
+void SizeLike(QFileDialog& dialog, const QWidget* parent) {
+    const QWidget* window = parent ? parent->window() : nullptr;
+    if (window && window->parentWidget()) window = window->parentWidget()->window();
+    if (window) dialog.resize(dialog.sizeHint().expandedTo(window->size()));
 }
 
 QPushButton* Button(const char* caption, const char* name, QWidget* parent) {
@@ -85,12 +98,10 @@ TFormImportSummaries::TFormImportSummaries(QWidget* parent) : QDialog(parent) {
              this);
 
     ListSources = PathList("ListSources", 460, this);
-    ButtonAddFiles = Button("Add &files...", "ButtonAddFiles", this);
-    ButtonAddFolder = Button("Add f&older...", "ButtonAddFolder", this);
+    ButtonAdd = Button("&Add...", "ButtonAdd", this);
     ButtonRemove = Button("&Remove", "ButtonRemove", this);
     auto* sourceButtons = new QVBoxLayout;
-    sourceButtons->addWidget(ButtonAddFiles);
-    sourceButtons->addWidget(ButtonAddFolder);
+    sourceButtons->addWidget(ButtonAdd);
     sourceButtons->addWidget(ButtonRemove);
     sourceButtons->addStretch(1);
     auto* sources = new QHBoxLayout;
@@ -98,19 +109,16 @@ TFormImportSummaries::TFormImportSummaries(QWidget* parent) : QDialog(parent) {
     sources->addLayout(sourceButtons);
     layout->addLayout(sources);
 
+    // Only the sites whose files can name the player in their ranking alone ask for a name.
     const SummaryPlayers& players = CurrentSummarySettings().players;
     auto* names = new QGroupBox(
         QStringLiteral("Your screen names, for files that name you only in their ranking"), this);
     auto* form = new QFormLayout(names);
-    EditGGPoker = NamesField("EditGGPoker", players.ggpoker, names);
     EditPokerStars = NamesField("EditPokerStars", players.pokerstars, names);
-    EditWinamax = NamesField("EditWinamax", players.winamax, names);
+    form->addRow(QStringLiteral("&PokerStars:"), EditPokerStars);
     EditWpn = NamesField("EditWpn", players.wpn, names);
     EditUnibet = NamesField("EditUnibet", players.unibet, names);
     EditBetfair = NamesField("EditBetfair", players.betfair, names);
-    form->addRow(QStringLiteral("&GGPoker:"), EditGGPoker);
-    form->addRow(QStringLiteral("&PokerStars:"), EditPokerStars);
-    form->addRow(QStringLiteral("&Winamax:"), EditWinamax);
     form->addRow(QStringLiteral("Winning Poker &Network:"), EditWpn);
     form->addRow(QStringLiteral("&Unibet:"), EditUnibet);
     form->addRow(QStringLiteral("&Betfair:"), EditBetfair);
@@ -137,8 +145,7 @@ TFormImportSummaries::TFormImportSummaries(QWidget* parent) : QDialog(parent) {
 
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { done(int(ModalResult::OK)); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(int(ModalResult::Cancel)); });
-    connect(ButtonAddFiles, &QPushButton::clicked, this, [this] { Guarded([&] { AddFilesClick(); }); });
-    connect(ButtonAddFolder, &QPushButton::clicked, this, [this] { Guarded([&] { AddFolderClick(); }); });
+    connect(ButtonAdd, &QPushButton::clicked, this, [this] { Guarded([&] { AddClick(); }); });
     connect(ButtonRemove, &QPushButton::clicked, this, [this] {
         qDeleteAll(ListSources->selectedItems());
         UpdateButtons();
@@ -163,10 +170,8 @@ std::vector<std::string> TFormImportSummaries::Sources() const {
 }
 
 SummaryPlayers TFormImportSummaries::Players() const {
-    SummaryPlayers players;
-    players.ggpoker = Names(EditGGPoker);
+    SummaryPlayers players = CurrentSummarySettings().players;
     players.pokerstars = Names(EditPokerStars);
-    players.winamax = Names(EditWinamax);
     players.wpn = Names(EditWpn);
     players.unibet = Names(EditUnibet);
     players.betfair = Names(EditBetfair);
@@ -177,28 +182,55 @@ AnsiString TFormImportSummaries::TypeForAll() const {
     return CheckOneType->isChecked() ? ComboType->Text() : AnsiString();
 }
 
-void TFormImportSummaries::AddFilesClick() {
-    QFileDialog dialog(this, QStringLiteral("Add summary files"));
+void TFormImportSummaries::AddClick() {
+    // Qt's own chooser, in its folder mode with files shown and several rows selectable, takes files,
+    // archives and folders at once; its Choose button takes what is selected, or the folder it shows.
+    QFileDialog dialog(this, QStringLiteral("Add summary files, archives and folders"));
     dialog.setOption(QFileDialog::DontUseNativeDialog); // a native one cannot be shown through the modal seam
-    dialog.setNameFilters(
-        {QStringLiteral("Summaries and archives (*.txt *.zip)"), QStringLiteral("All files (*)")});
-    dialog.setDirectory(LastFolder());
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    if (ShowModal(dialog) != ModalResult::OK) return;
-    for (const QString& file : dialog.selectedFiles())
-        AddSource(file);
-}
-
-void TFormImportSummaries::AddFolderClick() {
-    QFileDialog dialog(this, QStringLiteral("Add a summary folder"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDirectory(LastFolder());
     dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setDirectory(LastFolder());
+    SizeLike(dialog, this);
+    QStringList chosen;
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) {
+        if (!qobject_cast<QListView*>(view) && !qobject_cast<QTreeView*>(view)) continue;
+        if (view->objectName() != QLatin1String("listView") &&
+            view->objectName() != QLatin1String("treeView"))
+            continue; // the sidebar's places stay as they are
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
+    const auto takeSelection = [&dialog, &chosen] {
+        chosen.clear();
+        for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) {
+            if (view->objectName() != QLatin1String("listView") &&
+                view->objectName() != QLatin1String("treeView"))
+                continue;
+            if (!view->isVisible() || !view->selectionModel()) continue;
+            for (const QModelIndex& index : view->selectionModel()->selectedRows())
+                chosen << index.data(QFileSystemModel::FilePathRole).toString();
+        }
+        if (chosen.isEmpty()) chosen << dialog.directory().absolutePath();
+        static_cast<QDialog&>(dialog).done(QDialog::Accepted);
+    };
+    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>()) {
+        QPushButton* choose = box->button(QDialogButtonBox::Open);
+        if (!choose) continue;
+        choose->disconnect();
+        connect(choose, &QPushButton::clicked, &dialog, takeSelection);
+        // The folder mode disables it while a file is selected: a file is as welcome as a folder.
+        const auto enable = [choose] {
+            QTimer::singleShot(0, choose, [choose] { choose->setEnabled(true); });
+        };
+        for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
+            if (view->selectionModel())
+                connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, choose, enable);
+        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+            connect(edit, &QLineEdit::textChanged, choose, enable);
+    }
     if (ShowModal(dialog) != ModalResult::OK) return;
-    for (const QString& folder : dialog.selectedFiles())
-        AddSource(folder);
+    if (chosen.isEmpty()) chosen = dialog.selectedFiles(); // accepted another way (Enter, a test)
+    CurrentSummarySettings().lastFolder = dialog.directory().absolutePath().toStdString();
+    for (const QString& path : chosen)
+        AddSource(path);
 }
 
 // --- Watched folders ---

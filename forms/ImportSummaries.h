@@ -1,7 +1,8 @@
 #pragma once
 // File > "Import tournament summaries...": the files, folders and archives to read, the player's
-// screen names per site, and one type for every entry if the player wants it; then the summary of
-// what the import will do, with Import and Cancel. Also the list of watched summary folders.
+// screen names for the sites whose files can lack them, and one type for every entry if the player
+// wants it; then the summary of what the import will do, with Import and Cancel. Also the list of
+// watched summary folders.
 #include "platform/ui/Controls.h"
 #include "records/SummarySettings.h"
 #include <QDialog>
@@ -25,21 +26,20 @@ class TFormImportSummaries : public QDialog {
     // The paths chosen so far (UTF-8), in the order they were added.
     std::vector<std::string> Sources() const;
     void AddSource(const QString& path);
-    // The names as the fields hold them.
+    // The names as the fields hold them; the other sites' as they were.
     SummaryPlayers Players() const;
     // The type for every entry, or an empty text when each keeps its own.
     AnsiString TypeForAll() const;
 
     QListWidget* ListSources;
-    QPushButton *ButtonAddFiles, *ButtonAddFolder, *ButtonRemove;
-    QLineEdit *EditGGPoker, *EditPokerStars, *EditWinamax, *EditWpn, *EditUnibet, *EditBetfair;
+    QPushButton *ButtonAdd, *ButtonRemove;
+    QLineEdit *EditPokerStars, *EditWpn, *EditUnibet, *EditBetfair;
     QCheckBox* CheckOneType;
     TComboBox* ComboType;
     QPushButton* ButtonCheck;
 
   private:
-    void AddFilesClick();
-    void AddFolderClick();
+    void AddClick();
     void UpdateButtons();
 };
 

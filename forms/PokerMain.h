@@ -20,6 +20,7 @@
 #include <optional>
 
 class QAction;
+class SummaryImport;
 class QActionGroup;
 class Converter;
 class RowCurrencies;
@@ -115,8 +116,10 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // Keeps a change that was just made, and names it in the Edit menu.
     void RecordChange(AnsiString what, std::vector<int> before, std::unique_ptr<TStringGrid> removed,
                       std::vector<int> after);
-    // Keeps an import that put the entries from master row `firstRow` on in.
-    void RecordImport(int firstRow);
+    // Keeps an import that put the entries from master row `firstRow` on in, and replaced the
+    // entries of rows `updated` (ascending) by new ones; `replaced` holds those it replaced.
+    void RecordImport(int firstRow, std::vector<int> updated = {},
+                      std::unique_ptr<TStringGrid> replaced = nullptr);
 
     // The code of the currency that every amount is converted into; empty for each currency as entered.
     AnsiString AmountsIn;
@@ -204,6 +207,9 @@ class TFormRevivEvazirirMain : public QMainWindow {
     bool
     ImportWatchedSummaries(const std::vector<std::string>& paths,
                            const std::vector<TSummaryWatcher::Unreadable>& folders = {}); // true once saved
+    // The end of a summary import, by the dialog or a watched folder: one change, one save, the
+    // status line.
+    void CommitSummaries(SummaryImport& import, bool includeMatching);
     // The status bar's line (the bar appears with its first line).
     void ShowStatus(const QString& text);
     QString StatusText() const;
@@ -250,7 +256,7 @@ class TFormRevivEvazirirMain : public QMainWindow {
     bool closingQuietly_ = false;
     std::optional<ExchangeRates> rates_;
     bool ratesRead_ = false;
-    AnsiString shownIn_;             // the code the panel shows its amounts in, empty as entered
+    AnsiString shownIn_; // the code the panel shows its amounts in, empty as entered
     std::unique_ptr<RowCurrencies> rowCurrencies_; // the master's currencies, for the conversions
 };
 

@@ -10,25 +10,47 @@
 #include "records/SummaryImport.h"
 #include <QStatusBar>
 
+namespace {
+QStringList RefusedLines(const SummaryImport& import) {
+    QStringList lines;
+    for (const ImportRefusal& refusal : import.Refused())
+        lines << ToUnicode(SummaryImport::RefusalLine(refusal));
+    return lines;
+}
+} // namespace
+
 void TFormRevivEvazirirMain::Importtournamentsummaries1Click() {
     RefuseChangeWhenReadOnly();
     TFormImportSummaries sources(this);
-    if (ShowModal(sources) != ModalResult::OK || sources.Sources().empty()) return;
-    SummarySettings& settings = CurrentSummarySettings();
-    settings.players = sources.Players(); // kept for the next import and the watched folders
+    // Cancel on the summary comes back to the sources as they were chosen.
+    for (;;) {
+        if (ShowModal(sources) != ModalResult::OK || sources.Sources().empty()) return;
+        SummarySettings& settings = CurrentSummarySettings();
+        settings.players = sources.Players(); // kept for the next import and the watched folders
 
-    SummaryImport import(Saver->StringGrid1, {settings.players, sources.TypeForAll()});
-    import.Read(sources.Sources());
-    TFormImportResult summary(
-        QStringLiteral("Import tournament summaries"), import.Entries().MatchingCount(),
-        [&import](bool matching) { return import.Summary(matching); },
-        [&import](bool matching) { return import.ToAdd(matching); }, this);
-    if (ShowModal(summary) != ModalResult::OK) return;
+        SummaryImport import(Saver->StringGrid1, {settings.players, sources.TypeForAll()},
+                             Saver->Data.Folder());
+        import.Read(sources.Sources());
+        TFormImportResult summary(
+            QStringLiteral("Import tournament summaries"), import.Entries().MatchingCount(),
+            [&import](bool matching) { return import.Summary(matching); },
+            [&import](bool matching) { return import.ToAdd(matching) + import.Updates(); }, this);
+        summary.SetRefused(RefusedLines(import));
+        summary.OfferAgain(import.Deleted(), [&import](bool again) { import.SetAgain(again); });
+        if (ShowModal(summary) != ModalResult::OK) continue;
+        CommitSummaries(import, summary.IncludeMatching());
+        return;
+    }
+}
+
+void TFormRevivEvazirirMain::CommitSummaries(SummaryImport& import, bool includeMatching) {
+    const AnsiString status = import.StatusText(includeMatching);
     const int first = EntryCount(Saver->StringGrid1) + 1;
-    import.Commit(Saver->StringGrid1, Saver->Data, summary.IncludeMatching(), false, [this, first] {
+    import.Commit(Saver->StringGrid1, Saver->Data, includeMatching, false, [this, first, &import] {
         ApplyFilters();
-    if (EntryCount(Saver->StringGrid1) >= first) RecordImport(first);
+    RecordImport(first, import.UpdatedRows(), import.TakeReplaced());
 });
+if (!status.empty()) ShowStatus(ToUnicode(status));
 }
 
 void TFormRevivEvazirirMain::Watchsummaryfolders1Click() {
@@ -52,7 +74,9 @@ bool TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::strin
         if (!unread.empty()) ShowStatus(ToUnicode(unread));
         return false;
     }
-    SummaryImport import(Saver->StringGrid1, {CurrentSummarySettings().players, {}});
+    SummaryImportOptions options{CurrentSummarySettings().players, {}};
+    options.inFolder = true; // a client's folder holds hand histories beside its summaries
+    SummaryImport import(Saver->StringGrid1, std::move(options), Saver->Data.Folder());
     for (const std::string& path : paths) {
         try {
             import.Read({path});
@@ -61,15 +85,11 @@ bool TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::strin
         }
     }
     // The matching rule guards behind the tournament numbers: a match is left out.
-    AnsiString status = import.StatusText(false);
-    if (!unread.empty()) status += (status.empty() ? "" : "; ") + unread;
-    const int first = EntryCount(Saver->StringGrid1) + 1;
-    import.Commit(Saver->StringGrid1, Saver->Data, false, false, [this, first] {
-        ApplyFilters();
-    if (EntryCount(Saver->StringGrid1) >= first) RecordImport(first);
-});
-if (!status.empty()) ShowStatus(ToUnicode(status));
-return true;
+    const bool said = !import.StatusText(false).empty();
+    CommitSummaries(import, false);
+    if (!unread.empty())
+        ShowStatus(said ? StatusText() + QStringLiteral("; ") + ToUnicode(unread) : ToUnicode(unread));
+    return true;
 }
 
 void TFormRevivEvazirirMain::ShowStatus(const QString& text) {

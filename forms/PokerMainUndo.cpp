@@ -2,7 +2,7 @@
 // one more save of the pair.
 #include "forms/Backer.h"
 #include "forms/PokerMain.h"
-#include <numeric>
+#include <algorithm>
 
 void TFormRevivEvazirirMain::RecordChange(AnsiString what, std::vector<int> before,
                                           std::unique_ptr<TStringGrid> removed, std::vector<int> after) {
@@ -10,11 +10,15 @@ void TFormRevivEvazirirMain::RecordChange(AnsiString what, std::vector<int> befo
     UpdateUndoItems();
 }
 
-void TFormRevivEvazirirMain::RecordImport(int firstRow) {
-    std::vector<int> added(size_t(EntryCount(Saver->StringGrid1) - firstRow + 1));
-    std::iota(added.begin(), added.end(), firstRow);
-    const size_t count = added.size();
-    RecordChange("import of " + TournamentCount(count), {}, nullptr, std::move(added));
+void TFormRevivEvazirirMain::RecordImport(int firstRow, std::vector<int> updated,
+                                          std::unique_ptr<TStringGrid> replaced) {
+    std::vector<int> after = updated;
+    const size_t count = size_t(std::max(0, EntryCount(Saver->StringGrid1) - firstRow + 1)) + updated.size();
+    for (int row = firstRow; row <= EntryCount(Saver->StringGrid1); ++row)
+        after.push_back(row);
+    if (count == 0) return;
+    RecordChange("import of " + TournamentCount(count), std::move(updated), std::move(replaced),
+                 std::move(after));
 }
 
 void TFormRevivEvazirirMain::UpdateUndoItems() {

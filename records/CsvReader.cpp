@@ -375,11 +375,7 @@ bool TakeDate(std::string_view text, QDate& date, AnsiString& reason) {
         reason = "the date " + AnsiString(text) + " does not exist";
         return false;
     }
-    // The packed date holds the years 1980 to 2107.
-    if (y < 1980 || y > 2107) {
-        reason = "the date " + AnsiString(text) + " lies outside 1980 to 2107";
-        return false;
-    }
+    // Years the packed date cannot hold are refused by the check every entry passes.
     date = QDate(y, m, d);
     return true;
 }

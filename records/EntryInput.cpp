@@ -13,8 +13,13 @@ const char* const kTypeHoldsBar =
     "The tournament type cannot contain the character \"|\": it separates the fields of the data file.";
 const char* const kCurrencyHoldsBar =
     "The currency cannot contain the character \"|\": it separates the fields of the data file.";
+// A bound far above any real name, so that a hostile file cannot make a text of its whole size.
+constexpr size_t kLongestText = 65536;
+const char* const kTextTooLong = "a text longer than 65,536 characters";
 
-bool IsBlank(std::string_view text) { return TrimView(text).empty(); }
+bool IsBlank(std::string_view text) {
+    return TrimView(text).empty();
+}
 
 double Float(std::string_view text, char decimalSeparator, EntryField field, bool nonFinite) {
     if (auto v = TryStrToFloat(text, decimalSeparator)) return *v;
@@ -48,7 +53,8 @@ int32_t Integer(std::string_view text, EntryField field) {
 
 namespace {
 // The Buy-in cell's text, written over `text`, whose memory it keeps.
-void WriteBuyInText(AnsiString& text, std::string_view value, std::string_view rake, std::string_view currency) {
+void WriteBuyInText(AnsiString& text, std::string_view value, std::string_view rake,
+                    std::string_view currency) {
     const std::string_view v = TrimView(value), r = TrimView(rake);
     text.clear();
     text.reserve(v.size() + r.size() + currency.size() + 4);
@@ -64,17 +70,28 @@ AnsiString BuyInText(std::string_view value, std::string_view rake, std::string_
 
 const char* FieldName(EntryField field) {
     switch (field) {
-    case EntryField::Type: return "Tournament type";
-    case EntryField::BuyInValue: return "Buy-in";
-    case EntryField::BuyInRake: return "Rake";
-    case EntryField::Currency: return "Currency";
-    case EntryField::Entrants: return "Entrants";
-    case EntryField::ITM: return "In the money";
-    case EntryField::Date: return "Date";
-    case EntryField::Placed: return "Placed";
-    case EntryField::Prize: return "Prize";
-    case EntryField::Time: return "Time";
-    case EntryField::Remarks: return "Remarks";
+    case EntryField::Type:
+        return "Tournament type";
+    case EntryField::BuyInValue:
+        return "Buy-in";
+    case EntryField::BuyInRake:
+        return "Rake";
+    case EntryField::Currency:
+        return "Currency";
+    case EntryField::Entrants:
+        return "Entrants";
+    case EntryField::ITM:
+        return "In the money";
+    case EntryField::Date:
+        return "Date";
+    case EntryField::Placed:
+        return "Placed";
+    case EntryField::Prize:
+        return "Prize";
+    case EntryField::Time:
+        return "Time";
+    case EntryField::Remarks:
+        return "Remarks";
     }
     return "";
 }
@@ -143,10 +160,22 @@ std::optional<EntryProblem> CheckEntryInput(const EntryInput& in) {
         return EntryProblem{kPlaceBeyondField, EntryField::Placed};
     // In the money the prize is needed. A place or places-paid text that is no number raises here,
     // as the conversion of the entry would.
-    if (IsBlank(in.prize) && Integer(TrimView(in.placed), EntryField::Placed) <= Integer(TrimView(in.itm), EntryField::ITM))
+    if (IsBlank(in.prize) &&
+        Integer(TrimView(in.placed), EntryField::Placed) <= Integer(TrimView(in.itm), EntryField::ITM))
         return EntryProblem{kPrizeMissing, EntryField::Prize};
     if (IsBlank(in.time)) return EntryProblem{kTimeMissing, EntryField::Time};
     if (in.type.find('|') != AnsiString::npos) return EntryProblem{kTypeHoldsBar, EntryField::Type};
-    if (in.currency.find('|') != AnsiString::npos) return EntryProblem{kCurrencyHoldsBar, EntryField::Currency};
+    if (in.currency.find('|') != AnsiString::npos)
+        return EntryProblem{kCurrencyHoldsBar, EntryField::Currency};
+    for (const auto& [text, field] : {std::pair{&in.type, EntryField::Type},
+                                      {&in.currency, EntryField::Currency},
+                                      {&in.remarks, EntryField::Remarks}})
+        if (text->size() > kLongestText) return EntryProblem{kTextTooLong, field};
+    // The packed date holds the years 1980 to 2107; an entry without a date has none to check.
+    const QDate& date = in.date.date;
+    if (date.isValid() && (date.year() < 1980 || date.year() > 2107))
+        return EntryProblem{"the date " + date.toString(Qt::ISODate).toStdString() +
+                                " lies outside 1980 to 2107",
+                            EntryField::Date};
     return std::nullopt;
 }

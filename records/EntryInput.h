@@ -11,7 +11,19 @@
 AnsiString BuyInText(std::string_view value, std::string_view rake, std::string_view currency);
 
 // The fields of an entry, in the entry dialog's order.
-enum class EntryField { Type, BuyInValue, BuyInRake, Currency, Entrants, ITM, Date, Placed, Prize, Time, Remarks };
+enum class EntryField {
+    Type,
+    BuyInValue,
+    BuyInRake,
+    Currency,
+    Entrants,
+    ITM,
+    Date,
+    Placed,
+    Prize,
+    Time,
+    Remarks
+};
 
 // The field's name as the dialog labels it ("Prize", "In the money"), for messages.
 const char* FieldName(EntryField field);
@@ -41,7 +53,8 @@ struct BuiltEntry {
 // value"), and the field it came from.
 class EEntryValueError : public EConvertError {
   public:
-    EEntryValueError(AnsiString message, EntryField field) : EConvertError(std::move(message)), field_(field) {}
+    EEntryValueError(AnsiString message, EntryField field)
+        : EConvertError(std::move(message)), field_(field) {}
     EntryField Field() const { return field_; }
 
   private:
@@ -59,7 +72,9 @@ BuiltEntry BuildEntry(EntryInput&& input);
 void BuildEntry(const EntryInput& input, BuiltEntry& entry);
 
 // What the user must still fix before the entry can be built: the place, a place behind the whole
-// field, the prize when the place is in the money, the time, and a "|" in the type or the currency. The first such problem, or none.
+// field, the prize when the place is in the money, the time, a "|" in the type or the currency, a
+// type, currency or remark above 65,536 bytes, and a date outside 1980 to 2107. The first such
+// problem, or none.
 struct EntryProblem {
     AnsiString message;
     EntryField field;

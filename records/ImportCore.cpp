@@ -182,7 +182,16 @@ int EntryImport::AddTo(TStringGrid& master, bool includeMatching) {
         master.BeginUpdate();
         int row = master.RowCount() - 1; // the blank last row takes the first new entry
         master.SetRowCount(master.RowCount() + count);
-        for (int r = 1; r <= rows_; ++r) {
+        std::vector<int> order(static_cast<size_t>(rows_));
+        for (int r = 1; r <= rows_; ++r)
+            order[size_t(r - 1)] = r;
+        // The packed date holds the date above the time of day: as unsigned numbers they sort by both.
+        if (dateOrder_)
+            std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+                return uint32_t(RecordOf(entries_, a)->counts.packedDate) <
+                       uint32_t(RecordOf(entries_, b)->counts.packedDate);
+            });
+        for (const int r : order) {
             if (!includeMatching && matching_[size_t(r - 1)]) continue;
             master.TakeRow(row, entries_, r); // the master table owns the texts and the record now
             RecordOf(master, row)->masterRow = row;

@@ -82,6 +82,10 @@ class EntryImport {
     // is no summary).
     void Refuse(const EntrySource& source, AnsiString reason);
 
+    // With true, AddTo adds the entries in the order of their dates (and times), those of one
+    // date in the order they came; else in the order they came.
+    void SetDateOrder(bool dateOrder) { dateOrder_ = dateOrder; }
+
     // Drops every entry and refusal: what a cancelled reading leaves.
     void Clear();
 
@@ -98,8 +102,8 @@ class EntryImport {
     }
 
     // Appends the accepted entries to the master table, all of them or those that match no entry
-    // already here, in the order they were added; the master table takes over their records.
-    // Returns how many were added. Leaves the import without entries.
+    // already here, in the order they were added (or of their dates); the master table takes over their
+    // records. Returns how many were added. Leaves the import without entries.
     int AddTo(TStringGrid& master, bool includeMatching);
 
     // The end of every import, as one change: nothing when an input was refused and
@@ -125,4 +129,5 @@ class EntryImport {
     std::vector<ImportRefusal> refused_;
     std::unique_ptr<MasterIndex> index_;
     BuiltEntry built_; // the entry being built; its texts keep their memory from entry to entry
+    bool dateOrder_ = false;
 };

@@ -4,6 +4,7 @@
 namespace {
 const char* const kPlayers = "SummaryPlayers";
 const char* const kFolders = "SummaryFolders";
+const char* const kImport = "SummaryImport";
 
 struct SiteKey {
     const char* key;
@@ -44,6 +45,7 @@ SummarySettings ReadSummarySettings(const TIniFile& ini) {
         const std::string folder = ini.ReadString(kFolders, "folder" + std::to_string(i), "");
         if (!folder.empty()) s.folders.push_back(folder);
     }
+    s.lastFolder = ini.ReadString(kImport, "last_folder", "");
     return s;
 }
 
@@ -53,6 +55,7 @@ void WriteSummarySettings(TIniFile& ini, const SummarySettings& s) {
     if (anyNames || !ini.ReadString(kPlayers, kSiteKeys[0].key, "\x01").starts_with('\x01'))
         for (const SiteKey& site : kSiteKeys)
             ini.WriteString(kPlayers, site.key, JoinNames(s.players.*site.names));
+    if (!s.lastFolder.empty()) ini.WriteString(kImport, "last_folder", s.lastFolder);
     const int before = ini.ReadInteger(kFolders, "count", 0);
     if (s.folders.empty() && before == 0) return; // a file that never had the section stays without it
     ini.WriteInteger(kFolders, "count", int(s.folders.size()));

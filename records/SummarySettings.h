@@ -1,6 +1,7 @@
 #pragma once
 // The tournament summaries' sections of the settings file: the player's screen names per site
-// ("SummaryPlayers") and the watched folders ("SummaryFolders"). The other sections of the file are
+// ("SummaryPlayers"), the watched folders ("SummaryFolders") and where the import's file chooser was
+// used last ("SummaryImport"). The other sections of the file are
 // no business of this unit.
 #include "platform/core/IniFile.h"
 #include "records/Summaries.h"
@@ -10,6 +11,7 @@
 struct SummarySettings {
     SummaryPlayers players;           // UTF-8 names
     std::vector<std::string> folders; // UTF-8 paths, in the order the player listed them
+    std::string lastFolder;           // where the import's file chooser was used last, UTF-8
 };
 
 // Names are kept as one line per site, separated by commas.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # kelvorn import-summaries without a display: a folder of summaries imported, the same folder again
-# adding nothing, a refused file importing nothing (exit 1), a missing path (exit 2), the player's
-# screen name and one type for every entry.
+# adding nothing, a refused file named while the others are imported (exit 1), a missing path (exit
+# 2), the player's screen name and one type for every entry.
 KELVORN="$1"
 source "$(dirname "$0")/lib.bash"
 
@@ -29,24 +29,31 @@ summary 90000101 4 '$9' >"$S/june/GG 1.txt"
 summary 90000102 8 '$0' >"$S/GG 2.txt"
 
 expect_code 0 import-summaries --data "$D" "$S"
-[ "$(cat err)" = "2 entries to add. 2 from GGPoker.
+[ "$(cat err)" = "2 entries to add:
+  2 from GGPoker
 Added 2 entries." ] || fail "import summary: $(cat err)"
 grep -q '^[^|]*|Night Owl Turbo|5 + 0.5 US\$|24|4|4|9 US\$|0 mins|GGPoker #90000101|' "$D/dados.kvr" ||
     fail "the entry: $(cat "$D/dados.kvr")"
+grep -q ' GGPoker #90000101$' "$D/imported.txt" || fail "the list of imported tournaments: $(cat "$D/imported.txt")"
 
 expect_code 0 import-summaries --data "$D" "$S/june" "$S"
-[ "$(cat err)" = "No entries to add. 2 tournaments skipped: already here. 1 tournament skipped: found twice in these files.
-No entries were added." ] ||
-    fail "again: $(cat err)"
+grep -q '^No entries to add\.$' err || fail "again: $(cat err)"
+grep -q '^2 tournaments skipped: already here (GGPoker #90000101 in the entry of ' err || fail "again: $(cat err)"
+grep -q '^1 tournament skipped: found twice in these files\.$' err || fail "again: $(cat err)"
+tail -n 1 err | grep -q '^No entries were added\.$' || fail "again: $(cat err)"
 
-cp "$D/dados.kvr" kvr.before
-summary 90000103 2 '$30' >"$S/GG 3.txt"
-printf 'not a summary\n' >"$S/notes.txt"
-expect_code 1 import-summaries --data "$D" "$S"
-grep -q 'notes.txt: not a tournament summary' err || fail "refusal: $(cat err)"
-grep -q '^Nothing was imported\.$' err || fail "refusal: $(cat err)"
-cmp -s kvr.before "$D/dados.kvr" || fail "a refused import changed the files"
-rm "$S/notes.txt"
+# Ten files named one by one, one of them no summary: the nine are imported, the tenth is named
+# with its folder, and the exit code says a file was refused.
+mkdir -p "$S/ten"
+for i in 1 2 3 4 5 6 7 8 9; do summary 9100000$i 5 '$0' >"$S/ten/GG $i.txt"; done
+printf 'not a summary\n' >"$S/ten/notes.txt"
+expect_code 1 import-summaries --data "$D" "$S"/ten/*
+grep -qxF "  $S/ten/notes.txt: not a tournament summary" err || fail "refusal: $(cat err)"
+tail -n 1 err | grep -qx 'Added 9 entries; 1 file refused\.' || fail "refusal: $(cat err)"
+[ "$(grep -c 'GGPoker #910000' "$D/dados.kvr")" -eq 9 ] || fail "the nine: $(cat "$D/dados.kvr")"
+# In a folder, what is no summary is passed over.
+expect_code 0 import-summaries --data "$D" "$S/ten"
+grep -qx '1 file passed over: not tournament summaries\.' err || fail "passed over: $(cat err)"
 
 expect_code 2 import-summaries --data "$D" "$S/missing"
 grep -q 'missing' err || fail "missing path: $(cat err)"
@@ -57,10 +64,13 @@ printf '%s\n' 'PokerStars Tournament #3300001, No Limit Hold'"'"'em' 'Buy-In: $2
     'Total Prize Pool: $6.00 USD' 'Tournament started 2024/11/03 21:15:00 ET' '' \
     '  1: Quiet Heron (Atlantis), $4.00 (66.67%)' '  2: Velvet Otter (Atlantis), $2.00 (33.33%)' \
     '  3: Sandy Lynx (Atlantis),' >"$S/stars.txt"
-expect_code 0 import-summaries --data "$D" --player 'Velvet Otter' --type 'Online tournament' "$S"
-[ "$(cat err)" = "2 entries to add. 1 from GGPoker, 1 from PokerStars. 2 tournaments skipped: already here.
-Added 2 entries." ] ||
+summary 90000103 2 '$30' >"$S/GG 3.txt"
+expect_code 0 import-summaries --data "$D" --player 'Velvet Otter' --type 'Online tournament' "$S/GG 3.txt" "$S/stars.txt"
+head -n 3 err | tr '\n' '/' | grep -qx '2 entries to add:/  1 from GGPoker/  1 from PokerStars/' ||
     fail "with a player: $(cat err)"
 grep -q '^[^|]*|Online tournament|2 + 0.2 US\$|3|2|2|2 US\$|0 mins|PokerStars #3300001|' "$D/dados.kvr" ||
     fail "the PokerStars entry: $(cat "$D/dados.kvr")"
-echo "summary_commands: 6 passed, 0 failed"
+# --again adds what was deleted here; a tournament here stays as it is.
+expect_code 0 import-summaries --data "$D" --again "$S/ten/GG 1.txt"
+grep -q '^1 tournament skipped: already here ' err || fail "--again: $(cat err)"
+echo "summary_commands: 8 passed, 0 failed"

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSemaphore>
 #include <QTest>
 #include <QTimer>
@@ -47,14 +48,19 @@ class SummaryFormsTest : public FormsTest {
     }
     // The next showing of the summary: its text is kept, and it closes with `result`.
     void NextSummary(std::string& text, ModalResult result) {
-        modalSteps.push_back([&text, result](QDialog& dialog) {
+        modalSteps.push_back([this, &text, result](QDialog& dialog) {
             auto* label = dialog.findChild<QLabel*>(QStringLiteral("SummaryText"));
             EXPECT_NE(label, nullptr);
             if (!label) return ModalResult::Cancel;
             text = label->text().toStdString();
+            refused.clear();
+            if (auto* list = dialog.findChild<QListWidget*>(QStringLiteral("ListRefused")))
+                for (int i = 0; i < list->count(); ++i)
+                    refused << list->item(i)->text();
             return result;
         });
     }
+    QStringList refused; // the refused files the last summary listed
 
     std::string Line(int row) {
         std::string line;
@@ -96,7 +102,7 @@ TEST_F(SummaryFormsTest, TheDialogAddsEntriesByteForByteAsTheEntryDialogMakesThe
     std::string summary;
     NextSummary(summary, ModalResult::OK);
     FormRevivEvazirirMain->Importtournamentsummaries1->trigger();
-    EXPECT_EQ(summary, "1 entry to add. 1 from GGPoker.");
+    EXPECT_EQ(summary, "1 entry to add:\n  1 from GGPoker");
     ASSERT_EQ(Master().RowCount(), 3);
     EXPECT_EQ(FormRevivEvazirirMain->ViewTable.RowCount(), 3);
     EXPECT_TRUE(FileExists("dados.kvr"));
@@ -137,9 +143,20 @@ TEST_F(SummaryFormsTest, TheDialogKeepsTheNamesPerSiteAndACancelChangesNothing) 
     NextSources({"stars.txt", "hand.txt"}, QStringLiteral("Velvet Otter, Other Me"), "Online tournament");
     std::string summary;
     NextSummary(summary, ModalResult::Cancel);
+    // Cancel on the summary goes back to the sources as they were; Cancel there ends it.
+    QStringList sourcesAgain;
+    modalSteps.push_back([&sourcesAgain](QDialog& dialog) {
+        auto* d = qobject_cast<TFormImportSummaries*>(&dialog);
+        EXPECT_NE(d, nullptr);
+        if (d)
+            for (const std::string& p : d->Sources())
+                sourcesAgain << QFileInfo(QString::fromStdString(p)).fileName();
+        return ModalResult::Cancel;
+    });
     FormRevivEvazirirMain->Importtournamentsummaries1->trigger();
-    EXPECT_EQ(summary,
-              "1 entry to add. 1 from PokerStars. 1 file refused: hand.txt: not a tournament summary.");
+    EXPECT_EQ(sourcesAgain, (QStringList{QStringLiteral("stars.txt"), QStringLiteral("hand.txt")}));
+    EXPECT_EQ(summary, "1 entry to add:\n  1 from PokerStars\n1 file refused:");
+    EXPECT_EQ(refused, QStringList{QString::fromStdString(Abs("hand.txt")) + ": not a tournament summary"});
     EXPECT_EQ(Master().RowCount(), 2);
     EXPECT_FALSE(FileExists("dados.kvr"));
 
@@ -192,12 +209,15 @@ TEST_F(SummaryFormsTest, AWatchedFolderImportsAFileOnceItHasStayedTheSameForTwoS
     EXPECT_EQ(Status(), "Imported 1 tournament from GGPoker");
     EXPECT_EQ(Watcher().Waiting(), 0);
 
-    // A refused file is named, and not read again until it changes.
-    WriteFile("watched/notes.txt", "shopping list\n");
+    // What is no summary is passed over without a word; a refused file is named, and not read
+    // again until it changes.
+    WriteFile("watched/hand.txt", "Poker Hand #HD1: Hold'em No Limit ($0.01/$0.02) - 2025/06/01 18:30:00\n");
+    WriteFile("watched/notes.txt", whole.substr(0, 60));
     Watcher().Scan();
     ClockAhead(6000);
     Watcher().Tick();
-    EXPECT_EQ(Status(), "Not imported: notes.txt: not a tournament summary");
+    EXPECT_TRUE(Status().starts_with("Not imported: " + Abs("watched/notes.txt") + ": ")) << Status();
+    EXPECT_EQ(Status().find("hand.txt"), std::string::npos) << Status();
     FormRevivEvazirirMain->ShowStatus(QString());
     Watcher().Scan();
     Watcher().Tick();

@@ -218,6 +218,22 @@ const CheckCase kCheckCases[] = {
          in.placed = "900";
      },
      std::nullopt, ""},
+    // Bounds that every way in shares: a hostile file must not make a text of its own size, and the
+    // packed date holds only these years.
+    {"a type of 65,536 bytes", [](EntryInput& in) { in.type.assign(65536, 't'); }, std::nullopt, ""},
+    {"a type above 65,536 bytes", [](EntryInput& in) { in.type.assign(65537, 't'); }, EntryField::Type,
+     "a text longer than 65,536 characters"},
+    {"a currency above 65,536 bytes", [](EntryInput& in) { in.currency.assign(65537, 'c'); },
+     EntryField::Currency, "a text longer than 65,536 characters"},
+    {"a remark above 65,536 bytes", [](EntryInput& in) { in.remarks.assign(100000, 'r'); }, EntryField::Remarks,
+     "a text longer than 65,536 characters"},
+    {"1980 and 2107 are stored", [](EntryInput& in) { in.date.date = QDate(1980, 1, 1); }, std::nullopt, ""},
+    {"2107 is stored", [](EntryInput& in) { in.date.date = QDate(2107, 12, 31); }, std::nullopt, ""},
+    {"a date before 1980", [](EntryInput& in) { in.date.date = QDate(1979, 12, 31); }, EntryField::Date,
+     "the date 1979-12-31 lies outside 1980 to 2107"},
+    {"a date after 2107", [](EntryInput& in) { in.date.date = QDate(2150, 3, 1); }, EntryField::Date,
+     "the date 2150-03-01 lies outside 1980 to 2107"},
+    {"no date at all", [](EntryInput& in) { in.date.date = QDate(); }, std::nullopt, ""},
 };
 
 TEST_F(EntryInputTest, CheckReturnsTheFirstProblemInTheDialogsOrder) {
