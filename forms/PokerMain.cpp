@@ -130,9 +130,10 @@ TFormRevivEvazirirMain::TFormRevivEvazirirMain() {
     }
 
     SummaryWatcher = new TSummaryWatcher(this);
-    SummaryWatcher->OnReady = [this](const std::vector<std::string>& paths) {
+    SummaryWatcher->OnReady = [this](const std::vector<std::string>& paths,
+                                     const std::vector<TSummaryWatcher::Unreadable>& folders) {
         bool saved = false;
-        Guarded([&] { saved = ImportWatchedSummaries(paths); });
+        Guarded([&] { saved = ImportWatchedSummaries(paths, folders); });
         return saved;
     };
     // Once the start is over: what arrived in the watched folders while Kelvorn was closed.

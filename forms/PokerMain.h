@@ -3,8 +3,9 @@
 #include "analysis/Filters.h"
 #include "analysis/Reports.h"
 #include "analysis/Statistics.h"
-#include "analysis/ViewOrder.h"
 #include "analysis/UsedTexts.h"
+#include "analysis/ViewOrder.h"
+#include "forms/SummaryWatcher.h"
 #include "platform/core/StringGrid.h"
 #include "platform/ui/ColumnSizer.h"
 #include "platform/ui/Controls.h"
@@ -23,7 +24,6 @@ class SummaryImport;
 class QActionGroup;
 class Converter;
 class RowCurrencies;
-class TSummaryWatcher;
 class QLabel;
 class QGroupBox;
 class QMenu;
@@ -118,7 +118,8 @@ class TFormRevivEvazirirMain : public QMainWindow {
                       std::vector<int> after);
     // Keeps an import that put the entries from master row `firstRow` on in, and replaced the
     // entries of rows `updated` (ascending) by new ones; `replaced` holds those it replaced.
-    void RecordImport(int firstRow, std::vector<int> updated = {}, std::unique_ptr<TStringGrid> replaced = nullptr);
+    void RecordImport(int firstRow, std::vector<int> updated = {},
+                      std::unique_ptr<TStringGrid> replaced = nullptr);
 
     // The code of the currency that every amount is converted into; empty for each currency as entered.
     AnsiString AmountsIn;
@@ -186,7 +187,7 @@ class TFormRevivEvazirirMain : public QMainWindow {
     void Delete1Click();
     void Undo1Click();
     void Redo1Click();
-    void Modifytournament1Click(); // the current row
+    void Modifytournament1Click();  // the current row
     void Deletetournaments1Click(); // the selected rows
     void Exit1Click();
     void Copystatistics1Click();
@@ -205,7 +206,9 @@ class TFormRevivEvazirirMain : public QMainWindow {
     // The watched summary folders, and the import of what arrives in them: no dialog, a line in the
     // status bar.
     TSummaryWatcher* SummaryWatcher;
-    bool ImportWatchedSummaries(const std::vector<std::string>& paths); // true once saved
+    bool
+    ImportWatchedSummaries(const std::vector<std::string>& paths,
+                           const std::vector<TSummaryWatcher::Unreadable>& folders = {}); // true once saved
     // The end of a summary import, by the dialog or a watched folder: one change, one save, the
     // status line.
     void CommitSummaries(SummaryImport& import, bool includeMatching);
@@ -248,14 +251,14 @@ class TFormRevivEvazirirMain : public QMainWindow {
     void SaveEntries();
     void ShowKeptAside();
 
-    UsedTexts usedTexts_;            // the entries' types and currencies, as last counted
-    uint64_t countedRevision_ = ~0ull; // the master table's revision when they were counted
+    UsedTexts usedTexts_;                      // the entries' types and currencies, as last counted
+    uint64_t countedRevision_ = ~0ull;         // the master table's revision when they were counted
     const EntryRecord* popupRecord_ = nullptr; // the entry under the context menu when it last opened
     bool resizing_ = false;
     bool closingQuietly_ = false;
     std::optional<ExchangeRates> rates_;
     bool ratesRead_ = false;
-    AnsiString shownIn_;             // the code the panel shows its amounts in, empty as entered
+    AnsiString shownIn_; // the code the panel shows its amounts in, empty as entered
     std::unique_ptr<RowCurrencies> rowCurrencies_; // the master's currencies, for the conversions
 };
 

@@ -6,6 +6,7 @@
 #include "forms/SummaryWatcher.h"
 #include "platform/ui/Dialogs.h"
 #include "records/EntryTable.h"
+#include "records/SummaryFiles.h"
 #include "records/SummaryImport.h"
 #include <QStatusBar>
 
@@ -61,8 +62,18 @@ void TFormRevivEvazirirMain::Watchsummaryfolders1Click() {
     SummaryWatcher->SetFolders(settings.folders);
 }
 
-bool TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::string>& paths) {
-    if (ReadOnly) return false;
+bool TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::string>& paths,
+                                                    const std::vector<TSummaryWatcher::Unreadable>& folders) {
+    // Named as a refused file is: by its last name, with the reason.
+    AnsiString unread;
+    for (const TSummaryWatcher::Unreadable& folder : folders)
+        unread += (unread.empty() ? "" : "; ") + AnsiString("Not imported: ") +
+                  SourceText(folder.folder.substr(folder.folder.find_last_of('/') + 1)) + ": " +
+                  folder.reason;
+    if (ReadOnly || paths.empty()) {
+        if (!unread.empty()) ShowStatus(ToUnicode(unread));
+        return false;
+    }
     SummaryImportOptions options{CurrentSummarySettings().players, {}};
     options.inFolder = true; // a client's folder holds hand histories beside its summaries
     SummaryImport import(Saver->StringGrid1, std::move(options), Saver->Data.Folder());
@@ -74,7 +85,10 @@ bool TFormRevivEvazirirMain::ImportWatchedSummaries(const std::vector<std::strin
         }
     }
     // The matching rule guards behind the tournament numbers: a match is left out.
+    const bool said = !import.StatusText(false).empty();
     CommitSummaries(import, false);
+    if (!unread.empty())
+        ShowStatus(said ? StatusText() + QStringLiteral("; ") + ToUnicode(unread) : ToUnicode(unread));
     return true;
 }
 

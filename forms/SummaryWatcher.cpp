@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -62,6 +64,7 @@ class TSummaryWatcher::Worker : public QObject {
         dataFolder_ = std::move(dataFolder);
         listPath_ = std::move(listPath);
         files_.clear();
+        unreadable_.clear();
         before_ = folders_.empty() ? SummaryFilesRead() : ReadSummaryFilesRead(listPath_);
         if (!watched_.isEmpty()) system_->removePaths(QStringList(watched_.begin(), watched_.end()));
         watched_.clear();
@@ -79,8 +82,10 @@ class TSummaryWatcher::Worker : public QObject {
         took.start();
         std::map<std::string, Seen> found;
         QSet<QString> folders;
+        std::map<QString, int> unreadable;
         for (const QString& folder : folders_)
-            Walk(folder, found, folders);
+            Walk(folder, found, folders, unreadable);
+        NameUnreadable(std::move(unreadable));
         const qint64 now = Now();
         for (auto& [path, seen] : found) {
             auto known = files_.find(path);
@@ -138,6 +143,26 @@ class TSummaryWatcher::Worker : public QObject {
             const std::lock_guard lock(mutex_);
             pending_.insert(pending_.end(), ready.begin(), ready.end());
         }
+        Wake();
+    }
+
+    // Only the folders that became unreadable since the last look: a minute's rescan would repeat them.
+    void NameUnreadable(std::map<QString, int> now) {
+        std::vector<Unreadable> fresh;
+        for (const auto& [folder, error] : now)
+            if (auto before = unreadable_.find(folder);
+                before == unreadable_.end() || before->second != error)
+                fresh.push_back({QFile::encodeName(folder).toStdString(), SystemErrorText(error)});
+        unreadable_ = std::move(now);
+        if (fresh.empty()) return;
+        {
+            const std::lock_guard lock(mutex_);
+            pendingFolders_.insert(pendingFolders_.end(), fresh.begin(), fresh.end());
+        }
+        Wake();
+    }
+
+    void Wake() {
         QMetaObject::invokeMethod(
             owner_, [owner = owner_] { owner->Deliver(); }, Qt::QueuedConnection);
     }
@@ -160,6 +185,10 @@ class TSummaryWatcher::Worker : public QObject {
     std::vector<std::pair<std::string, SummaryFileStamp>> TakePending() {
         const std::lock_guard lock(mutex_);
         return std::exchange(pending_, {});
+    }
+    std::vector<Unreadable> TakeUnreadable() {
+        const std::lock_guard lock(mutex_);
+        return std::exchange(pendingFolders_, {});
     }
     void SetClock(std::function<qint64()> now) {
         const std::lock_guard lock(mutex_);
@@ -184,18 +213,26 @@ class TSummaryWatcher::Worker : public QObject {
         waiting_ = n;
     }
 
-    void Walk(const QString& folder, std::map<std::string, Seen>& found, QSet<QString>& folders) {
+    void Walk(const QString& folder, std::map<std::string, Seen>& found, QSet<QString>& folders,
+              std::map<QString, int>& unreadable) {
         if (onFolder_) onFolder_(folder);
-        const QFileInfo self(folder);
-        if (!self.isDir() || folders.contains(folder)) return;
-        if (self.canonicalFilePath() == dataFolder_) return;
+        if (folders.contains(folder)) return;
+        // QDirIterator passes over a folder it cannot open without a word: the reason is had here.
+        std::error_code error;
+        std::filesystem::directory_iterator probe(QFile::encodeName(folder).toStdString(), error);
+        if (error) {
+            if (error.value() != ENOTDIR) unreadable[folder] = error.value();
+            return;
+        }
+        if (QFileInfo(folder).canonicalFilePath() == dataFolder_) return;
         folders.insert(folder);
         QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
         while (it.hasNext()) {
             it.next();
             const QFileInfo entry = it.fileInfo();
             if (entry.isDir()) {
-                if (!entry.isSymLink()) Walk(entry.filePath(), found, folders); // a link could lead back up
+                if (!entry.isSymLink())
+                    Walk(entry.filePath(), found, folders, unreadable); // a link could lead back up
             } else if (IsSummaryFileName(entry.fileName().toStdString())) {
                 found[entry.filePath().toStdString()].stamp = {entry.size(),
                                                                entry.lastModified().toMSecsSinceEpoch()};
@@ -221,6 +258,7 @@ class TSummaryWatcher::Worker : public QObject {
     QString dataFolder_;
     std::string listPath_;
     std::map<std::string, Seen> files_;
+    std::map<QString, int> unreadable_; // at the last look, with the error
     SummaryFilesRead before_;
     QSet<QString> watched_;
     QFileSystemWatcher* system_ = nullptr;
@@ -230,6 +268,7 @@ class TSummaryWatcher::Worker : public QObject {
     std::mutex mutex_; // guards what follows
     std::function<qint64()> now_;
     std::vector<std::pair<std::string, SummaryFileStamp>> pending_; // handed on, not yet taken by the window
+    std::vector<Unreadable> pendingFolders_;
 };
 
 TSummaryWatcher::TSummaryWatcher(QObject* parent)
@@ -293,11 +332,12 @@ void TSummaryWatcher::Deliver() {
         return;
     }
     const auto ready = worker_->TakePending();
-    if (ready.empty() || !OnReady) return;
+    const auto folders = worker_->TakeUnreadable();
+    if ((ready.empty() && folders.empty()) || !OnReady) return;
     std::vector<std::string> paths;
     for (const auto& file : ready)
         paths.push_back(file.first);
-    if (OnReady(paths))
+    if (OnReady(paths, folders) && !ready.empty())
         QMetaObject::invokeMethod(
             worker_, [w = worker_, ready] { w->MarkRead(ready); }, Qt::QueuedConnection);
 }

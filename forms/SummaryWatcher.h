@@ -8,6 +8,7 @@
 // a debug build, WatchBench's BM_LookAtWatchedFolder), which the window must not wait for; with it the
 // idle window's longest pause stays 12-28 ms, as without one (BM_IdleWindowWithWatchedFolder). Only the
 // import of what is handed on runs on the window's thread.
+#include "platform/core/AnsiString.h"
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -29,9 +30,16 @@ class TSummaryWatcher : public QObject {
     void SetFolders(const std::vector<std::string>& folders);
     const std::vector<std::string>& Folders() const { return folders_; }
 
-    // Receives the files that are ready, in path order, outside of any modal window; returns true once
-    // they are read and what they held is saved: they are then kept in the list of files read.
-    std::function<bool(const std::vector<std::string>& paths)> OnReady;
+    // A folder that cannot be looked into, and why: named once, until it reads or its reason changes.
+    struct Unreadable {
+        std::string folder;
+        AnsiString reason;
+    };
+    // Receives the files that are ready, in path order, and the folders newly found unreadable,
+    // outside of any modal window; returns true once the files are read and what they held is saved:
+    // they are then kept in the list of files read.
+    std::function<bool(const std::vector<std::string>& paths, const std::vector<Unreadable>& folders)>
+        OnReady;
 
     // For tests: the clock in milliseconds. The watcher then looks only when Scan or Tick is called.
     void SetClock(std::function<qint64()> now);

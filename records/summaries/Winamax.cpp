@@ -3,11 +3,11 @@
 
 namespace summaries {
 namespace {
-// "9€ + 1€", "4.50€ + 0.50€", "0€ + 0€": money parts.
+// "9€ + 1€", "4.50€ + 0.50€", "0,93€ + 0,07€", "0€ + 0€": money parts.
 std::optional<std::vector<Money>> WinamaxParts(std::string_view s) {
     std::vector<Money> parts;
     for (std::string_view p : Split(s, '+')) {
-        auto m = ReadMoney(p);
+        auto m = ReadMoneyEitherForm(p);
         if (!m) return std::nullopt;
         parts.push_back(*m);
     }
@@ -117,18 +117,19 @@ Result ReadWinamax(std::string_view head, Lines rest, bool complete) {
             // "50€", "15.50€ + Bounty 2.00€", "Ticket ...".
             for (std::string_view piece : Split(line, '+')) {
                 if (Take(piece, "Bounty")) {
-                    auto m = ReadMoney(piece);
+                    auto m = ReadMoneyEitherForm(piece);
                     if (!m) return AmountRefusal(TrimView(piece));
                     r.bounties += m->units;
                 } else if (StartsWith(piece, "Ticket")) {
                     const size_t digit = piece.find_first_of("0123456789");
-                    auto m = digit == std::string_view::npos ? std::nullopt : ReadMoney(piece.substr(digit));
+                    auto m = digit == std::string_view::npos ? std::nullopt
+                                                             : ReadMoneyEitherForm(piece.substr(digit));
                     if (m && !m->unit.empty())
                         r.ticket += m->units;
                     else
                         r.ticketWithoutValue = true;
                 } else {
-                    auto m = ReadMoney(piece);
+                    auto m = ReadMoneyEitherForm(piece);
                     if (!m) return AmountRefusal(piece);
                     r.cash += m->units;
                 }

@@ -17,7 +17,10 @@
 #include <QTimer>
 #include <atomic>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 class SummaryFormsTest : public FormsTest {
@@ -74,11 +77,13 @@ class SummaryFormsTest : public FormsTest {
     }
     // Every file that the watcher hands on, counted, before the window imports it.
     void CountHandedOn(std::map<std::string, int>& counts) {
-        Watcher().OnReady = [&counts, import = Watcher().OnReady](const std::vector<std::string>& paths) {
-            for (const std::string& p : paths)
-                ++counts[p];
-            return import(paths);
-        };
+        Watcher().OnReady =
+            [&counts, import = Watcher().OnReady](const std::vector<std::string>& paths,
+                                                  const std::vector<TSummaryWatcher::Unreadable>& folders) {
+                for (const std::string& p : paths)
+                    ++counts[p];
+                return import(paths, folders);
+            };
     }
     // A file written an hour ago: nothing is writing it.
     void WriteOldFile(const std::string& name, const std::string& bytes) {
@@ -223,6 +228,49 @@ TEST_F(SummaryFormsTest, AWatchedFolderImportsAFileOnceItHasStayedTheSameForTwoS
     Watcher().Tick();
     EXPECT_EQ(Status(), "Imported 1 tournament from GGPoker");
     EXPECT_EQ(Master().RowCount(), 4);
+}
+
+// A subfolder that cannot be read is named with its reason, once, and the rest is read.
+TEST_F(SummaryFormsTest, AWatchedSubfolderThatCannotBeReadIsNamedWithItsReason) {
+    QDir().mkpath(QStringLiteral("watched/locked"));
+    WriteOldFile("watched/GG 1.txt", fixtures::GGPoker("90000101", 3, "$18"));
+    // Folders of 200-byte names nested past the 4,096 bytes a path may have, made one inside the other.
+    const std::string part(200, 'd');
+    int at = open("watched", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(at, 0);
+    for (int level = 0; level < 22; ++level) {
+        ASSERT_EQ(mkdirat(at, part.c_str(), 0700), 0);
+        const int next = openat(at, part.c_str(), O_RDONLY | O_DIRECTORY);
+        close(at);
+        ASSERT_GE(next, 0);
+        at = next;
+    }
+    close(at);
+    const bool root = geteuid() == 0; // reads the locked folder anyway
+    if (!root) chmod("watched/locked", 0);
+    WriteFile("options.ini", "[SummaryFolders]\r\ncount=1\r\nfolder1=" + Abs("watched") + "\r\n");
+    Start();
+    QTRY_COMPARE(Master().RowCount(), 3);
+    std::string expected =
+        "Imported 1 tournament from GGPoker; Not imported: " + part + ": File name too long";
+    if (!root) expected += "; Not imported: locked: Permission denied";
+    EXPECT_EQ(Status(), expected);
+    FormRevivEvazirirMain->ShowStatus(QString());
+    Watcher().Scan();
+    EXPECT_EQ(Status(), ""); // named once
+    if (!root) chmod("watched/locked", 0700);
+
+    // Taken down from the deepest, as the temporary folder's removal cannot reach so far.
+    for (int levels = 22; levels > 0; --levels) {
+        int fd = open("watched", O_RDONLY | O_DIRECTORY);
+        for (int level = 1; level < levels; ++level) {
+            const int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY);
+            close(fd);
+            fd = next;
+        }
+        unlinkat(fd, part.c_str(), AT_REMOVEDIR);
+        close(fd);
+    }
 }
 
 TEST_F(SummaryFormsTest, WhatArrivedWhileClosedIsImportedAtTheStartAndTheListIsKept) {

@@ -137,6 +137,10 @@ const Finished kFinished[] = {
      "Freeroll D\xE9"
      "couverte",
      "0", "0", "\x80", "10", "2", "2", "1.5", "9", "Winamax #400500606"},
+    // Amounts with a decimal comma, as some files write them.
+    {"winamax/comma-decimals.txt", SummarySite::Winamax, "400500607", At(2023, 3, 11, 21, 0, 0),
+     "Nuit Courte", "2.79", "0.21", "\x80", "50", "3", "3", "6.05", "70",
+     "Winamax #400500607; 1 rebuy; 1 add-on; bounties 1.25"},
 };
 
 TournamentSummary ReadFinished(const std::string& bytes, const SummaryPlayers& players = Players()) {
@@ -632,8 +636,8 @@ TEST_F(SummariesTest, ImpossibleValuesAreRefused) {
         {Edited("winamax/cash.txt", {{"Registered players : 3", "Registered players : 0"}}), "0 players"},
         {Edited("ggpoker/cash.txt", {{"1,210 Players", "12 Players"}}), "place 14 in a field of 12"},
         {Edited("winamax/cash.txt",
-                {{"4.65\xE2\x82\xAC + 0.35\xE2\x82\xAC", "4,65\xE2\x82\xAC + 0,35\xE2\x82\xAC"}}),
-         "an amount that does not read: '4,65\x80 + 0,35\x80'"},
+                {{"4.65\xE2\x82\xAC + 0.35\xE2\x82\xAC", "4;65\xE2\x82\xAC + 0;35\xE2\x82\xAC"}}),
+         "an amount that does not read: '4;65\x80 + 0;35\x80'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
