@@ -544,7 +544,24 @@ int RunCommand(const QStringList& arguments) {
             if (updatesRates) return UpdateRates(path, line); // writes rates.csv, not the entries
             LoadFolder(files, master, true);
         } else {
-            LoadFolderUnlocked(files, master);
+            // A save whose mark stayed (the folder could not be synced) is done: with nobody at work on
+            // the folder, it is put in place as a start would, so that the command shows it. While the
+            // window holds the folder, the window finishes it.
+            bool marked = false;
+            try {
+                marked = StampOf(MarkerPath(files.TextPath())).exists;
+            } catch (const Exception&) {
+            }
+            if (marked && FolderLock::Writable(folder)) {
+                try {
+                    lock.emplace(folder);
+                } catch (const Exception&) {
+                }
+            }
+            if (lock)
+                LoadFolder(files, master, false);
+            else
+                LoadFolderUnlocked(files, master);
         }
         int code = kDone;
         if (line.command == QLatin1String("report")) code = Report(path, master, line);
