@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (char c : *text)
                 if (static_cast<unsigned char>(c) < 32) std::abort(); // would break the data file's line
         const EntryInput input = SummaryEntryInput(s);
-        if (CheckEntryInput(input)) std::abort();
+        // The check every entry passes refuses what no reader checks alone (a date outside 1980 to
+        // 2107, a text too long): the import refuses such a tournament with its reason.
+        if (CheckEntryInput(input)) continue;
         try {
             BuildEntry(input);
         } catch (...) {
