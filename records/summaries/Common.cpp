@@ -556,7 +556,6 @@ Result Finish(Reading& r) {
         add("ticket " + FixedText(r.ticket));
     else if (r.ticketWithoutValue)
         add("ticket (no value in the file)");
-    s.remark = ToAnsi(s.remark);
     return s;
 }
 
